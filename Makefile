@@ -1,0 +1,58 @@
+# Quorvel: one entry point for installing, building, running, testing and benchmarking.
+# Every target installs what is missing first, so a fresh Debian 12 clone needs nothing else.
+
+SHELL := /bin/bash
+BUILD_DIR ?= build
+FRONTEND_DIST := $(BUILD_DIR)/frontend-dist
+SERVER_DIR := tools/local-server
+JOBS ?= $(shell nproc)
+
+.PHONY: all deps build native frontend run server test test-native test-frontend test-server \
+        test-e2e test-desktop lint bench clean
+
+all: build
+
+deps:
+	@bash scripts/install-deps.sh
+
+frontend: deps
+	cd frontend && QUORVEL_FRONTEND_DIST=$(abspath $(FRONTEND_DIST)) npm run build
+
+native: deps frontend
+	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_FRONTEND_DIST=$(abspath $(FRONTEND_DIST))
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+build: native
+
+run: build
+	@bash scripts/run.sh
+
+server: deps
+	@cd $(SERVER_DIR) && npm start
+
+lint: deps
+	@bash scripts/lint.sh
+
+test: build lint
+	@bash scripts/test.sh
+
+test-native: build
+	@bash scripts/test.sh native
+
+test-frontend: deps
+	@bash scripts/test.sh frontend
+
+test-server: deps
+	@bash scripts/test.sh server
+
+test-e2e: build
+	@bash scripts/test.sh e2e
+
+test-desktop: build
+	@bash scripts/test.sh desktop
+
+bench: build
+	@bash scripts/bench.sh
+
+clean:
+	rm -rf $(BUILD_DIR)

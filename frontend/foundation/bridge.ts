@@ -1,0 +1,71 @@
+// The page's only door to the native side: commands of the command table, the
+// shell's built-in services and named events. In a plain browser (development and
+// browser tests) every call fails with a clear text and no event ever arrives.
+
+export interface NativeEvent<T> {
+  event: string;
+  payload: T;
+}
+export type NativeEventHandler<T> = (event: NativeEvent<T>) => void;
+export type Unlisten = () => void;
+
+interface DesktopBridge {
+  invoke(name: string, args?: Record<string, unknown>): Promise<unknown>;
+  shell(name: string, args?: Record<string, unknown>): Promise<unknown>;
+  listen(event: string, handler: NativeEventHandler<unknown>): Unlisten;
+}
+
+declare global {
+  interface Window {
+    __QUORVEL__?: DesktopBridge;
+  }
+}
+
+function desktopBridge(): DesktopBridge | undefined {
+  return typeof window === "undefined" ? undefined : window.__QUORVEL__;
+}
+
+export function isDesktopShell(): boolean {
+  return desktopBridge() !== undefined;
+}
+
+function unavailable(name: string): Promise<never> {
+  // Native calls fail with one text, as the desktop shell's own errors do.
+  return Promise.reject(`${name} needs the Quorvel desktop app: the desktop shell is not available here`);
+}
+
+/** Calls a command of the command table; rejects with the command's error text. */
+export function invoke<T = unknown>(name: string, args: Record<string, unknown> = {}): Promise<T> {
+  const bridge = desktopBridge();
+  return bridge ? (bridge.invoke(name, args) as Promise<T>) : unavailable(name);
+}
+
+function shell<T = unknown>(name: string, args: Record<string, unknown> = {}): Promise<T> {
+  const bridge = desktopBridge();
+  return bridge ? (bridge.shell(name, args) as Promise<T>) : unavailable(name);
+}
+
+/** Subscribes to a named native event; resolves to the function that unsubscribes. */
+export async function listen<T>(event: string, handler: NativeEventHandler<T>): Promise<Unlisten> {
+  const bridge = desktopBridge();
+  if (!bridge) return () => {};
+  return bridge.listen(event, handler as NativeEventHandler<unknown>);
+}
+
+export const appWindow = {
+  minimize: () => shell<null>("window_minimize"),
+  toggleMaximize: () => shell<null>("window_toggle_maximize"),
+  isFullscreen: () => shell<boolean>("window_is_fullscreen"),
+  setFullscreen: (fullscreen: boolean) => shell<null>("window_set_fullscreen", { fullscreen }),
+  close: () => shell<null>("window_close"),
+  startDragging: () => shell<null>("window_start_dragging"),
+};
+
+export const getVersion = () => shell<string>("app_version");
+export const openUrl = (url: string) => shell<null>("opener_open_url", { url });
+export const revealItem = (path: string) => shell<null>("opener_reveal_item", { path });
+export const restartApp = () => shell<null>("process_restart");
+export const exitApp = (code = 0) => shell<null>("process_exit", { code });
+
+/** Marks an element as a window drag region (see the title bars). */
+export const dragRegion = { "data-drag-region": "" } as const;

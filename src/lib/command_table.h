@@ -1,0 +1,75 @@
+#pragma once
+// The command table: the page calls a command by name with one JSON object of
+// camelCase arguments and gets back a JSON result or one error text. Arguments are
+// decoded and checked here, before any command body runs.
+#include <functional>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lib/arg_checks.h"
+#include "lib/event_sink.h"
+#include "lib/result.h"
+#include "lib/state_registry.h"
+#include "lib/task_runner.h"
+#include "platform/window_handle.h"
+
+namespace quorvel {
+
+enum class RunsOn {
+  AsyncRuntime,  // started on a worker; the reply arrives when it finishes
+  CallingThread, // runs to completion on the thread that received the call (the UI thread)
+};
+
+struct CommandServices {
+  StateRegistry& state;
+  EventSink& events;
+  TaskRunner& runtime;
+};
+
+struct CommandCall {
+  const nlohmann::json& args;             // checked against the command's parameters
+  const platform::WindowHandle& window;   // the window the call came from
+  CommandServices& services;
+};
+
+using CommandResult = Result<nlohmann::json>;
+using CommandBody = std::function<CommandResult(const CommandCall&)>;
+using CommandReply = std::function<void(CommandResult)>;
+
+struct Param {
+  std::string name;
+  ArgCheck check;
+};
+
+struct Command {
+  std::string name;
+  RunsOn runs_on = RunsOn::AsyncRuntime;
+  std::vector<Param> params;
+  CommandBody body;
+};
+
+class CommandTable {
+ public:
+  explicit CommandTable(CommandServices services) : services_(services) {}
+
+  // A second command with the same name is a programming error.
+  void add(Command command);
+
+  // Decodes `args_json`, checks every parameter, then runs the body on the
+  // command's thread. `reply` is called exactly once, possibly on a worker thread.
+  void dispatch(std::string_view name, std::string_view args_json, const platform::WindowHandle& window,
+                CommandReply reply);
+
+  bool contains(std::string_view name) const { return commands_.contains(std::string(name)); }
+
+ private:
+  Result<nlohmann::json> decode_args(const Command& command, std::string_view args_json) const;
+
+  CommandServices services_;
+  std::map<std::string, Command, std::less<>> commands_;
+};
+
+}  // namespace quorvel

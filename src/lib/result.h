@@ -1,0 +1,38 @@
+#pragma once
+// Errors as values: a command either yields a value or one human-readable text.
+#include <string>
+#include <utility>
+#include <variant>
+
+namespace quorvel {
+
+struct Error {
+  std::string message;
+};
+
+inline Error fail(std::string message) { return Error{std::move(message)}; }
+
+template <typename T>
+class [[nodiscard]] Result {
+ public:
+  Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}
+  Result(Error error) : state_(std::in_place_index<1>, std::move(error)) {}
+
+  bool ok() const { return state_.index() == 0; }
+  explicit operator bool() const { return ok(); }
+
+  T& value() & { return std::get<0>(state_); }
+  const T& value() const& { return std::get<0>(state_); }
+  T&& value() && { return std::get<0>(std::move(state_)); }
+  const std::string& error() const { return std::get<1>(state_).message; }
+
+ private:
+  std::variant<T, Error> state_;
+};
+
+// For operations that yield nothing but may fail. (Not "Status": Xlib defines that as a macro.)
+struct Done {};
+using Outcome = Result<Done>;
+inline Outcome succeeded() { return Done{}; }
+
+}  // namespace quorvel

@@ -1,0 +1,181 @@
+#include "platform/linux/page_bridge.h"
+
+#include <glib.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+
+#include "platform/linux/gobject_ptr.h"
+
+namespace quorvel::platform::gtk {
+
+namespace {
+
+std::string random_token() {
+  std::string token;
+  for (int i = 0; i < 4; ++i) {
+    char part[16];
+    std::snprintf(part, sizeof part, "%08x", g_random_int());
+    token += part;
+  }
+  return token;
+}
+
+std::string js_string(const JSCValue* object, const char* property) {
+  GObjectPtr<JSCValue> value(jsc_value_object_get_property(const_cast<JSCValue*>(object), property));
+  if (!value || !jsc_value_is_string(value.get())) return {};
+  GCharPtr text(jsc_value_to_string(value.get()));
+  return text ? text.get() : "";
+}
+
+// Runs `work` on the main context; the GTK and JavaScriptCore objects it touches
+// are not thread-safe.
+void on_main_thread(std::function<void()> work) {
+  auto* heap = new std::function<void()>(std::move(work));
+  g_main_context_invoke_full(
+      nullptr, G_PRIORITY_DEFAULT,
+      [](gpointer data) -> gboolean {
+        (*static_cast<std::function<void()>*>(data))();
+        return G_SOURCE_REMOVE;
+      },
+      heap, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+}
+
+struct ReplyDeleter {
+  void operator()(WebKitScriptMessageReply* reply) const { webkit_script_message_reply_unref(reply); }
+};
+using ReplyPtr = std::unique_ptr<WebKitScriptMessageReply, ReplyDeleter>;
+
+}  // namespace
+
+bool is_app_origin(const char* uri) {
+  if (!uri) return false;
+  const std::size_t length = std::strlen(kAppOrigin);
+  return std::strncmp(uri, kAppOrigin, length) == 0 && (uri[length] == '\0' || uri[length] == '/');
+}
+
+PageBridge::PageBridge() : token_(random_token()) {}
+
+PageBridge::~PageBridge() {
+  detach();
+  if (manager_ && message_handler_) g_signal_handler_disconnect(manager_, message_handler_);
+}
+
+std::string PageBridge::bridge_script() const {
+  // Defined only in the app's own page; the handler reference and the token live in
+  // this closure, so script in another origin or frame cannot call in.
+  return R"js(
+(() => {
+  if (window.top !== window || location.origin !== "app://main" || window.__QUORVEL__) return;
+  const handler = window.webkit.messageHandlers.quorvel;
+  const token = ")js" + token_ + R"js(";
+  const listeners = new Map();
+  const send = (kind, name, args) =>
+    handler.postMessage({ kind, name: String(name), args: JSON.stringify(args ?? {}), token })
+      .catch((error) => { throw typeof error === "string" ? error : String(error?.message ?? error); });
+  const bridge = {
+    invoke: (name, args) => send("invoke", name, args),
+    shell: (name, args) => send("shell", name, args),
+    listen(event, handler) {
+      if (!listeners.has(event)) listeners.set(event, new Set());
+      listeners.get(event).add(handler);
+      return () => listeners.get(event)?.delete(handler);
+    },
+    deliver(event, payload) {
+      for (const handler of [...(listeners.get(event) ?? [])]) {
+        try { handler({ event, payload }); } catch (error) { console.error(error); }
+      }
+    },
+  };
+  Object.defineProperty(window, "__QUORVEL__", { value: Object.freeze(bridge) });
+  // Drag regions: a press on a marked element itself moves the window; a double
+  // click toggles maximisation. Children of the element behave normally.
+  window.addEventListener("mousedown", (event) => {
+    if (event.button !== 0 || !(event.target instanceof Element)) return;
+    if (!event.target.hasAttribute("data-drag-region")) return;
+    event.preventDefault();
+    bridge.shell(event.detail === 2 ? "window_toggle_maximize" : "window_start_dragging").catch(() => {});
+  });
+})();
+)js";
+}
+
+void PageBridge::install(WebKitUserContentManager* manager, const std::vector<std::string>& page_scripts) {
+  manager_ = manager;
+  webkit_user_content_manager_register_script_message_handler_with_reply(manager, "quorvel", nullptr);
+  message_handler_ = g_signal_connect(manager, "script-message-with-reply-received::quorvel",
+                                      G_CALLBACK(&PageBridge::on_script_message), this);
+
+  auto add_script = [manager](const std::string& source) {
+    WebKitUserScript* script =
+        webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(manager, script);
+    webkit_user_script_unref(script);
+  };
+  add_script(bridge_script());
+  // Further scripts run only where the bridge exists, i.e. in the app's own page.
+  for (const auto& source : page_scripts) add_script("if (window.__QUORVEL__) {\n" + source + "\n}");
+}
+
+void PageBridge::attach(WebKitWebView* view, WindowHandle window, CommandTable* commands,
+                        CommandTable* shell_commands) {
+  view_ = view;
+  window_ = std::move(window);
+  commands_ = commands;
+  shell_commands_ = shell_commands;
+}
+
+void PageBridge::detach() {
+  view_ = nullptr;
+  commands_ = nullptr;
+  shell_commands_ = nullptr;
+}
+
+gboolean PageBridge::on_script_message(WebKitUserContentManager*, JSCValue* body, WebKitScriptMessageReply* reply,
+                                       gpointer self) {
+  return static_cast<PageBridge*>(self)->handle_message(body, reply);
+}
+
+gboolean PageBridge::handle_message(JSCValue* body, WebKitScriptMessageReply* reply) {
+  // Messages from another origin, or without our token (another frame), get no
+  // answer at all: returning FALSE lets WebKit reject the call.
+  if (!view_ || !is_app_origin(webkit_web_view_get_uri(view_)) || !jsc_value_is_object(body)) return FALSE;
+  if (js_string(body, "token") != token_) return FALSE;
+
+  const std::string kind = js_string(body, "kind");
+  CommandTable* table = kind == "invoke" ? commands_ : kind == "shell" ? shell_commands_ : nullptr;
+  if (!table) return FALSE;
+
+  auto shared_reply = std::shared_ptr<WebKitScriptMessageReply>(webkit_script_message_reply_ref(reply), ReplyDeleter{});
+  GObjectPtr<JSCContext> context(JSC_CONTEXT(g_object_ref(jsc_value_get_context(body))));
+  auto shared_context = std::shared_ptr<JSCContext>(context.release(), GObjectUnref{});
+
+  table->dispatch(js_string(body, "name"), js_string(body, "args"), window_,
+                  [shared_reply, shared_context](CommandResult result) {
+                    on_main_thread([shared_reply, shared_context, result = std::move(result)] {
+                      if (!result) {
+                        webkit_script_message_reply_return_error_message(shared_reply.get(), result.error().c_str());
+                        return;
+                      }
+                      const std::string text = result.value().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+                      GObjectPtr<JSCValue> value(jsc_value_new_from_json(shared_context.get(), text.c_str()));
+                      webkit_script_message_reply_return_value(shared_reply.get(), value.get());
+                    });
+                  });
+  return TRUE;
+}
+
+void PageBridge::emit(std::string_view event, const nlohmann::json& payload) {
+  std::string script = "window.__QUORVEL__ && window.__QUORVEL__.deliver(" + nlohmann::json(std::string(event)).dump() +
+                       ", " + payload.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + ");";
+  on_main_thread([this, script = std::move(script)] {
+    // Events go only to the app's own page: a page navigated elsewhere hears nothing.
+    if (!view_ || !is_app_origin(webkit_web_view_get_uri(view_))) return;
+    webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
+                                        nullptr, nullptr, nullptr);
+  });
+}
+
+}  // namespace quorvel::platform::gtk

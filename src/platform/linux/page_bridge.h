@@ -1,0 +1,53 @@
+#pragma once
+// The bridge between the app's own page and the native side: calls from the page to
+// the command tables, their replies, and named events from native code to the page.
+// Only the app's own origin, in the main frame, reaches it.
+#include <webkit2/webkit2.h>
+
+#include <string>
+#include <vector>
+
+#include "lib/command_table.h"
+#include "lib/event_sink.h"
+#include "platform/window_handle.h"
+
+namespace quorvel::platform::gtk {
+
+inline constexpr const char* kAppOrigin = "app://main";
+
+// True for addresses of the app's own origin ("app://main/…").
+bool is_app_origin(const char* uri);
+
+class PageBridge final : public EventSink {
+ public:
+  PageBridge();
+  ~PageBridge() override;
+  PageBridge(const PageBridge&) = delete;
+  PageBridge& operator=(const PageBridge&) = delete;
+
+  // Installs the bridge script and the message handler. `page_scripts` run after
+  // the bridge at document start, in the app's own page only.
+  void install(WebKitUserContentManager* manager, const std::vector<std::string>& page_scripts);
+
+  // Wires the tables and the view; calls arriving before this are refused.
+  void attach(WebKitWebView* view, WindowHandle window, CommandTable* commands, CommandTable* shell_commands);
+  void detach();
+
+  void emit(std::string_view event, const nlohmann::json& payload) override;
+
+ private:
+  static gboolean on_script_message(WebKitUserContentManager*, JSCValue* body, WebKitScriptMessageReply* reply,
+                                    gpointer self);
+  gboolean handle_message(JSCValue* body, WebKitScriptMessageReply* reply);
+  std::string bridge_script() const;
+
+  std::string token_;  // per launch: only the script we injected can call in
+  WebKitWebView* view_ = nullptr;  // owned by the window
+  WindowHandle window_;
+  CommandTable* commands_ = nullptr;
+  CommandTable* shell_commands_ = nullptr;
+  WebKitUserContentManager* manager_ = nullptr;
+  gulong message_handler_ = 0;
+};
+
+}  // namespace quorvel::platform::gtk

@@ -1,0 +1,60 @@
+#pragma once
+// Capture of the application's own window on a thread of its own. The platform
+// delivers "frame arrived" events; the product code decides per frame whether to
+// read its pixels (frames thinned away are never read).
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "lib/result.h"
+#include "platform/window_handle.h"
+
+namespace quorvel::platform {
+
+struct FrameSize {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+};
+
+// One arrived frame; its pixels can be read while the callback runs.
+class ArrivedFrame {
+ public:
+  virtual ~ArrivedFrame() = default;
+  // Packed RGBA rows (alpha 255) into `rgba`, resized to fit.
+  virtual Result<FrameSize> read_rgba(std::vector<std::uint8_t>& rgba) = 0;
+};
+
+// Receives the frames of one capture, one at a time, on the capture thread. An
+// error ends the capture.
+class FrameConsumer {
+ public:
+  virtual ~FrameConsumer() = default;
+  virtual Status on_frame(std::chrono::steady_clock::time_point arrival, ArrivedFrame& frame) = 0;
+};
+
+// Made on the capture thread once the capture is set up; a failure is a start failure.
+using FrameConsumerFactory = std::function<Result<std::unique_ptr<FrameConsumer>>()>;
+
+// Whether the window is a fit capture target: shown, its geometry readable, and an
+// ordinary top-level window of the application (not a tool or child window).
+bool window_passes_capture_preflight(const WindowHandle& window);
+
+// The platform's error text when `window` is not a handle this capture can use.
+Status check_capturable_handle(const WindowHandle& window);
+
+// A running capture. Destroying it stops it.
+class WindowCapture {
+ public:
+  virtual ~WindowCapture() = default;
+  // Ends the capture thread and returns once it has ended, even when the thread has
+  // not reached its loop yet. Safe to call more than once.
+  virtual void stop() = 0;
+};
+
+// Starts the capture thread and waits until it runs or has failed to start.
+Result<std::unique_ptr<WindowCapture>> start_window_capture(const WindowHandle& window,
+                                                            FrameConsumerFactory make_consumer);
+
+}  // namespace quorvel::platform
