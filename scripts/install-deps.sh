@@ -18,7 +18,7 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 # npm ci only when the lock file changed since the last install.
-for dir in frontend tools/local-server; do
+for dir in frontend tests tools/local-server; do
   [ -f "$dir/package-lock.json" ] || continue
   stamp="$dir/node_modules/.install-stamp"
   if [ ! -f "$stamp" ] || ! cmp -s "$dir/package-lock.json" "$stamp"; then

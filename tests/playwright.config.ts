@@ -1,0 +1,21 @@
+import { defineConfig } from "@playwright/test";
+import { chromiumLaunchOptions } from "./support/chromium";
+
+// Two suites: the front end in Debian's Chromium (e2e) and the real desktop app
+// under Xvfb driven through WebKitWebDriver (desktop). Both need a prior `make build`.
+export default defineConfig({
+  timeout: 60_000,
+  expect: { timeout: 10_000 },
+  fullyParallel: false,
+  workers: 1,
+  reporter: [["list"]],
+  outputDir: "../build/test-results",
+  projects: [
+    {
+      name: "e2e",
+      testDir: "./e2e",
+      use: { browserName: "chromium", launchOptions: chromiumLaunchOptions(), viewport: { width: 1300, height: 820 } },
+    },
+    { name: "desktop", testDir: "./desktop" },
+  ],
+});
