@@ -21,7 +21,8 @@ export function Tooltip({
 }: TooltipProps) {
   const [open, setOpen] = useState(false);
   const anchor = useRef<HTMLSpanElement>(null);
-  const active = !disabled && content !== undefined && content !== null && content !== "" && content !== false;
+  const active =
+    !disabled && content !== undefined && content !== null && content !== "" && content !== false;
 
   // A click-triggered tooltip closes on any press outside it.
   useEffect(() => {
@@ -49,7 +50,10 @@ export function Tooltip({
     <span ref={anchor} className="os-tooltip" {...handlers}>
       {children}
       {open && (
-        <span role="tooltip" className={`os-tooltip__label os-tooltip__label--${placement} os-tooltip__label--${position}`}>
+        <span
+          role="tooltip"
+          className={`os-tooltip__label os-tooltip__label--${placement} os-tooltip__label--${position}`}
+        >
           {content}
         </span>
       )}
