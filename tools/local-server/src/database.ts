@@ -1,0 +1,108 @@
+import fs from 'node:fs';
+import path from 'node:path';
+import Database from 'better-sqlite3';
+import type { Catalog } from './catalog.ts';
+
+export type Db = Database.Database;
+
+const schema = `
+CREATE TABLE IF NOT EXISTS meta (key TEXT PRIMARY KEY, value TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS users (
+  id TEXT PRIMARY KEY,
+  email TEXT NOT NULL UNIQUE COLLATE NOCASE,
+  full_name TEXT NOT NULL,
+  user_code TEXT NOT NULL,
+  role TEXT NOT NULL,
+  password_hash TEXT,
+  last_lookup_id TEXT
+);
+CREATE TABLE IF NOT EXISTS welcome_tokens (
+  token_hash TEXT PRIMARY KEY,
+  user_id TEXT NOT NULL REFERENCES users(id),
+  expires_at INTEGER NOT NULL
+);
+CREATE TABLE IF NOT EXISTS sessions (
+  token_hash TEXT PRIMARY KEY,
+  user_id TEXT NOT NULL REFERENCES users(id),
+  created_at INTEGER NOT NULL,
+  expires_at INTEGER NOT NULL
+);
+CREATE TABLE IF NOT EXISTS documents (
+  seq INTEGER PRIMARY KEY,
+  id TEXT NOT NULL UNIQUE,
+  entity TEXT NOT NULL,
+  temp INTEGER NOT NULL DEFAULT 0,
+  revision INTEGER NOT NULL DEFAULT 1,
+  parent_id TEXT,
+  body TEXT NOT NULL
+);
+CREATE INDEX IF NOT EXISTS documents_parent ON documents(parent_id, entity);
+CREATE TABLE IF NOT EXISTS document_history (
+  document_id TEXT NOT NULL,
+  revision INTEGER NOT NULL,
+  body TEXT NOT NULL,
+  saved_at INTEGER NOT NULL,
+  saved_by TEXT,
+  PRIMARY KEY (document_id, revision)
+);
+CREATE VIRTUAL TABLE IF NOT EXISTS search_index USING fts5(
+  document_number, document_title, document_sub_title, document_description, document_blob,
+  tokenize = 'unicode61 remove_diacritics 2', prefix = '2 3'
+);
+CREATE TABLE IF NOT EXISTS number_counters (entity TEXT PRIMARY KEY, next INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS lookups (
+  id TEXT PRIMARY KEY,
+  user_id TEXT NOT NULL REFERENCES users(id),
+  section TEXT NOT NULL,
+  entity TEXT NOT NULL,
+  body TEXT NOT NULL,
+  filter TEXT NOT NULL,
+  UNIQUE (user_id, section, entity)
+);
+CREATE TABLE IF NOT EXISTS locks (
+  document_id TEXT PRIMARY KEY,
+  user_id TEXT NOT NULL REFERENCES users(id),
+  locked_at INTEGER NOT NULL
+);
+`;
+
+/** SQL text for a record field. Paths come from the catalog, checked there as plain dotted identifiers. */
+export function fieldExpression(fieldPath: string): string {
+  return `json_extract(body, '$.${fieldPath}')`;
+}
+
+function indexName(fieldPath: string): string {
+  return `documents_by_${fieldPath.replaceAll('.', '__')}`;
+}
+
+/** One index per sortable or exact-match field of any lookup, so list pages stay fast on large data. */
+function createLookupIndexes(db: Db, catalog: Catalog): void {
+  const paths = new Set<string>();
+  for (const lookup of catalog.lookups.values()) {
+    for (const sortPath of lookup.sortPaths.values()) paths.add(sortPath);
+    for (const filter of lookup.filters.values()) if (filter.match !== 'contains') paths.add(filter.path);
+  }
+  for (const fieldPath of paths) {
+    db.exec(`CREATE INDEX IF NOT EXISTS ${indexName(fieldPath)} ON documents(entity, temp, ${fieldExpression(fieldPath)})`);
+  }
+}
+
+export interface OpenedDatabase {
+  db: Db;
+  /** True when the data folder held no database yet. */
+  isNew: boolean;
+}
+
+export function openDatabase(dataDir: string, catalog: Catalog): OpenedDatabase {
+  fs.mkdirSync(dataDir, { recursive: true });
+  const file = path.join(dataDir, 'quorvel.sqlite');
+  const isNew = !fs.existsSync(file);
+  const db = new Database(file);
+  db.pragma('journal_mode = WAL');
+  db.pragma('synchronous = NORMAL');
+  db.pragma('foreign_keys = ON');
+  db.pragma('busy_timeout = 5000');
+  db.exec(schema);
+  createLookupIndexes(db, catalog);
+  return { db, isNew: isNew || !db.prepare("SELECT 1 FROM meta WHERE key = 'seeded'").get() };
+}

@@ -1,0 +1,61 @@
+import type { Json, JsonObject } from '../catalog.ts';
+
+export function valueAtPath(record: JsonObject, fieldPath: string): Json | undefined {
+  let value: Json | undefined = record;
+  for (const key of fieldPath.split('.')) {
+    if (typeof value !== 'object' || value === null || Array.isArray(value)) return undefined;
+    value = value[key];
+  }
+  return value;
+}
+
+/** "$path" alone is the value at that path; any other text has each $path replaced by its text. */
+export function resolveTemplate(template: Json, record: JsonObject): Json | undefined {
+  if (typeof template !== 'string' || !template.includes('$')) return template;
+  const whole = /^\$([A-Za-z0-9_.]+)$/.exec(template);
+  if (whole) return valueAtPath(record, whole[1]);
+  return template.replace(/\$([A-Za-z0-9_.]+)/g, (_, fieldPath: string) => {
+    const value = valueAtPath(record, fieldPath);
+    return value === undefined || value === null ? '' : String(value);
+  });
+}
+
+export function deepEqual(a: Json | undefined, b: Json | undefined): boolean {
+  if (a === b) return true;
+  if (typeof a !== 'object' || typeof b !== 'object' || a === null || b === null) return false;
+  if (Array.isArray(a) !== Array.isArray(b)) return false;
+  if (Array.isArray(a)) {
+    const list = b as Json[];
+    return a.length === list.length && a.every((item, index) => deepEqual(item, list[index]));
+  }
+  const objectB = b as JsonObject;
+  const keys = Object.keys(a);
+  return keys.length === Object.keys(objectB).length && keys.every((key) => deepEqual(a[key], objectB[key]));
+}
+
+/** The id of a record reference: either the id text itself or a record carrying `_id`. */
+export function referencedId(value: Json | undefined): string | undefined {
+  if (typeof value === 'string' && value !== '') return value;
+  if (typeof value === 'object' && value !== null && !Array.isArray(value) && typeof value._id === 'string') {
+    return value._id;
+  }
+  return undefined;
+}
+
+/**
+ * Merges a save made against an older revision: fields the saver left as they were
+ * in that revision keep whatever was saved since, so two people editing different
+ * fields of one record do not overwrite each other. Fields both changed go to the later save.
+ */
+export function mergeEdit(base: JsonObject, current: JsonObject, incoming: JsonObject): JsonObject {
+  const merged: JsonObject = {};
+  for (const key of new Set([...Object.keys(base), ...Object.keys(current), ...Object.keys(incoming)])) {
+    const value = deepEqual(incoming[key], base[key]) ? current[key] : incoming[key];
+    if (value !== undefined) merged[key] = value;
+  }
+  return merged;
+}
+
+export function changedKeys(before: JsonObject, after: JsonObject): string[] {
+  return [...new Set([...Object.keys(before), ...Object.keys(after)])].filter((key) => !deepEqual(before[key], after[key]));
+}

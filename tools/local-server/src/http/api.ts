@@ -1,0 +1,78 @@
+import express, { type NextFunction, type Request, type Response } from 'express';
+import type { Session, SessionStore } from '../auth/sessions.ts';
+import type { Catalog, JsonObject } from '../catalog.ts';
+import { rightsFor, type UserRights } from '../rights.ts';
+import { HttpError, badRequest, notFound, unauthorized } from './errors.ts';
+import { isObject } from './fields.ts';
+
+export interface Caller extends Session {
+  rights: UserRights;
+}
+
+type Result = JsonObject | Promise<JsonObject>;
+type OpenHandler = (body: JsonObject) => Result;
+type SignedInHandler = (body: JsonObject, caller: Caller) => Result;
+
+export const bodyLimit = '1mb';
+
+function bearerToken(request: Request): string | undefined {
+  const match = /^Bearer (.+)$/.exec(request.headers.authorization ?? '');
+  return match?.[1];
+}
+
+/** The JSON endpoints: POST /api/NAME with an object body, answered with an object or `{ error }`. */
+export class Api {
+  private readonly endpoints = new Map<string, { open: boolean; handler: SignedInHandler }>();
+
+  constructor(
+    private readonly sessions: SessionStore,
+    private readonly catalog: Catalog,
+  ) {}
+
+  /** An endpoint that needs no access token. */
+  open(name: string, handler: OpenHandler): void {
+    this.endpoints.set(name, { open: true, handler: (body) => handler(body) });
+  }
+
+  signedIn(name: string, handler: SignedInHandler): void {
+    this.endpoints.set(name, { open: false, handler });
+  }
+
+  private caller(request: Request): Caller {
+    const check = this.sessions.check(bearerToken(request));
+    if ('refusal' in check) throw unauthorized(check.refusal);
+    return { ...check.session, rights: rightsFor(this.catalog, check.session.user.role) };
+  }
+
+  router(): express.Router {
+    const router = express.Router();
+    router.post('/api/:name', express.json({ limit: bodyLimit }), async (request, response) => {
+      const endpoint = this.endpoints.get(request.params.name);
+      if (!endpoint) throw notFound(`Unknown endpoint: ${request.path}`);
+      const body: unknown = request.body ?? {};
+      const caller = endpoint.open ? undefined : this.caller(request);
+      if (!isObject(body)) throw badRequest('The request body must be a JSON object');
+      response.json(await endpoint.handler(body, caller!));
+    });
+    return router;
+  }
+}
+
+/** Turns every failure into a status with `{ error }`; unexpected ones are logged and hidden. */
+export function errorHandler(error: unknown, _request: Request, response: Response, _next: NextFunction): void {
+  if (error instanceof HttpError) {
+    response.status(error.status).json({ error: error.message });
+    return;
+  }
+  const parserError = error as { type?: string; status?: number };
+  if (parserError.type === 'entity.parse.failed') {
+    response.status(400).json({ error: 'The request body is not valid JSON' });
+  } else if (parserError.type === 'entity.too.large') {
+    response.status(413).json({ error: `The request body is larger than ${bodyLimit}` });
+  } else if (typeof parserError.status === 'number' && parserError.status >= 400 && parserError.status < 500) {
+    response.status(parserError.status).json({ error: (error as Error).message });
+  } else {
+    console.error('request failed:', error);
+    response.status(500).json({ error: 'Internal server error' });
+  }
+}

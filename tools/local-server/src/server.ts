@@ -1,0 +1,84 @@
+import fs from 'node:fs';
+import http from 'node:http';
+import type { AddressInfo } from 'node:net';
+import express from 'express';
+import { SessionStore } from './auth/sessions.ts';
+import { loadCatalog } from './catalog.ts';
+import { openDatabase } from './database.ts';
+import { DocumentStore } from './documents/store.ts';
+import { Api, errorHandler } from './http/api.ts';
+import { cors } from './http/cors.ts';
+import { notFound } from './http/errors.ts';
+import { LiveHub } from './live/hub.ts';
+import { LockStore } from './locks.ts';
+import { LookupService } from './lookups/service.ts';
+import { registerAuthRoutes } from './routes/auth.ts';
+import { registerDocumentRoutes } from './routes/documents.ts';
+import { registerWorkspaceRoutes } from './routes/workspace.ts';
+import { SearchService } from './search/service.ts';
+import { seedDatabase } from './seed/seed.ts';
+import type { Services } from './services.ts';
+import type { Settings } from './settings.ts';
+
+export interface RunningServer {
+  port: number;
+  seeded: boolean;
+  close(): Promise<void>;
+}
+
+export async function startServer(settings: Settings): Promise<RunningServer> {
+  const catalog = loadCatalog();
+  const { db, isNew } = openDatabase(settings.dataDir, catalog);
+  if (isNew) await seedDatabase(db, catalog, settings);
+  const sessions = new SessionStore(db);
+  sessions.purgeExpired();
+
+  const app = express();
+  app.disable('x-powered-by');
+  const httpServer = http.createServer(app);
+  const documents = new DocumentStore(db, catalog);
+  const locks = new LockStore(db);
+  const services: Services = {
+    api: new Api(sessions, catalog),
+    db,
+    catalog,
+    sessions,
+    documents,
+    lookups: new LookupService(db, catalog, documents),
+    search: new SearchService(db),
+    locks,
+    live: new LiveHub(httpServer, sessions, catalog, locks),
+  };
+  registerAuthRoutes(services);
+  registerWorkspaceRoutes(services);
+  registerDocumentRoutes(services);
+
+  app.use(cors);
+  app.use(services.api.router());
+  // The built front end, for browser development and tests; the desktop app ships its own copy.
+  if (fs.existsSync(settings.appDir)) app.use('/app', express.static(settings.appDir));
+  app.use((request) => {
+    throw notFound(`Unknown endpoint: ${request.method} ${request.path}`);
+  });
+  app.use(errorHandler);
+
+  await new Promise<void>((resolve, reject) => {
+    httpServer.once('error', reject);
+    httpServer.listen(settings.port, '127.0.0.1', () => resolve());
+  });
+
+  let closing: Promise<void> | undefined;
+  return {
+    port: (httpServer.address() as AddressInfo).port,
+    seeded: isNew,
+    close() {
+      closing ??= (async () => {
+        const closed = services.live.close();
+        httpServer.closeAllConnections();
+        await closed;
+        db.close();
+      })();
+      return closing;
+    },
+  };
+}

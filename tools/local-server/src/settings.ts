@@ -1,0 +1,45 @@
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+export interface Settings {
+  port: number;
+  dataDir: string;
+  demoEmail: string;
+  demoPassword: string;
+  welcomeToken: string;
+  appDir: string;
+}
+
+const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../..');
+
+// Demo credentials are settings so that a deployment, a test or a developer can
+// choose them; these defaults are documented in the README and printed at start.
+export const defaultDemoEmail = 'admin@quorvel.local';
+export const defaultDemoPassword = 'quorvel-demo';
+export const defaultWelcomeToken = 'welcome-quorvel-demo';
+
+function defaultDataDir(env: NodeJS.ProcessEnv): string {
+  const base = env.XDG_DATA_HOME || path.join(os.homedir(), '.local', 'share');
+  return path.join(base, 'quorvel-local-server');
+}
+
+function parsePort(text: string | undefined): number {
+  if (text === undefined || text === '') return 7300;
+  const port = Number(text);
+  if (!Number.isInteger(port) || port < 0 || port > 65535) {
+    throw new Error(`LOCAL_SERVER_PORT must be an integer between 0 and 65535, got "${text}"`);
+  }
+  return port;
+}
+
+export function readSettings(env: NodeJS.ProcessEnv = process.env): Settings {
+  return {
+    port: parsePort(env.LOCAL_SERVER_PORT),
+    dataDir: path.resolve(env.LOCAL_SERVER_DATA || defaultDataDir(env)),
+    demoEmail: env.LOCAL_SERVER_DEMO_EMAIL || defaultDemoEmail,
+    demoPassword: env.LOCAL_SERVER_DEMO_PASSWORD || defaultDemoPassword,
+    welcomeToken: env.LOCAL_SERVER_DEMO_WELCOME_TOKEN || defaultWelcomeToken,
+    appDir: path.resolve(env.LOCAL_SERVER_APP_DIR || path.join(repoRoot, 'build', 'frontend-dist')),
+  };
+}
