@@ -31,7 +31,7 @@ class ArrivedFrame {
 class FrameConsumer {
  public:
   virtual ~FrameConsumer() = default;
-  virtual Status on_frame(std::chrono::steady_clock::time_point arrival, ArrivedFrame& frame) = 0;
+  virtual Outcome on_frame(std::chrono::steady_clock::time_point arrival, ArrivedFrame& frame) = 0;
 };
 
 // Made on the capture thread once the capture is set up; a failure is a start failure.
@@ -42,7 +42,7 @@ using FrameConsumerFactory = std::function<Result<std::unique_ptr<FrameConsumer>
 bool window_passes_capture_preflight(const WindowHandle& window);
 
 // The platform's error text when `window` is not a handle this capture can use.
-Status check_capturable_handle(const WindowHandle& window);
+Outcome check_capturable_handle(const WindowHandle& window);
 
 // A running capture. Destroying it stops it.
 class WindowCapture {

@@ -1,0 +1,365 @@
+// The peer connection on GStreamer's webrtcbin. Encoded access units enter through
+// an appsrc and are packetised by rtph264pay:
+//   appsrc -> h264parse -> rtph264pay -> capsfilter -> webrtcbin (sink_%u)
+// webrtcbin calls back on its own threads; nothing here waits on a promise inside
+// one of those callbacks, which would deadlock its shutdown.
+#include <gst/app/gstappsrc.h>
+#include <gst/gst.h>
+#include <gst/sdp/sdp.h>
+#define GST_USE_UNSTABLE_API
+#include <gst/webrtc/webrtc.h>
+#include <nice/agent.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <mutex>
+#include <string_view>
+
+#include "platform/gstreamer/webrtcbin_ice_servers.h"
+#include "platform/peer_connection.h"
+
+namespace quorvel::platform {
+
+namespace {
+
+constexpr int kPayloadType = 102;
+
+void ensure_gstreamer() {
+  static std::once_flag once;
+  std::call_once(once, [] { gst_init(nullptr, nullptr); });
+}
+
+template <typename T>
+struct GstUnref {
+  void operator()(T* object) const { gst_object_unref(object); }
+};
+using ElementRef = std::unique_ptr<GstElement, GstUnref<GstElement>>;
+
+// Waits for a promise answered by webrtcbin; the error text when it failed.
+Result<const GstStructure*> await_reply(GstPromise* promise, std::string_view action) {
+  if (gst_promise_wait(promise) != GST_PROMISE_RESULT_REPLIED) return fail(std::string(action) + " was interrupted");
+  const GstStructure* reply = gst_promise_get_reply(promise);
+  if (reply && gst_structure_has_field(reply, "error")) {
+    GError* error = nullptr;
+    gst_structure_get(reply, "error", G_TYPE_ERROR, &error, nullptr);
+    std::string text = std::string(action) + " failed: " + (error ? error->message : "unknown error");
+    if (error) g_error_free(error);
+    return fail(text);
+  }
+  return reply;
+}
+
+std::string enum_nick(GObject* object, GParamSpec* spec) {
+  gint value = 0;
+  g_object_get(object, spec->name, &value, nullptr);
+  GEnumClass* enum_class = G_ENUM_CLASS(g_type_class_ref(spec->value_type));
+  GEnumValue* entry = g_enum_get_value(enum_class, value);
+  std::string nick = entry ? entry->value_nick : std::to_string(value);
+  g_type_class_unref(enum_class);
+  return nick;
+}
+
+Result<GstSDPMessage*> parse_sdp(const std::string& text, std::string_view what) {
+  GstSDPMessage* message = nullptr;
+  gst_sdp_message_new(&message);
+  if (gst_sdp_message_parse_buffer(reinterpret_cast<const guint8*>(text.data()), text.size(), message) != GST_SDP_OK ||
+      gst_sdp_message_medias_len(message) == 0) {
+    gst_sdp_message_free(message);
+    return fail("Unable to parse the " + std::string(what) + " SDP");
+  }
+  return message;
+}
+
+// Shared by the peer and its track: once closed, samples are dropped quietly.
+struct TrackGate {
+  std::mutex mutex;
+  bool closed = false;
+};
+
+class AppsrcTrack final : public VideoTrack {
+ public:
+  AppsrcTrack(ElementRef appsrc, std::shared_ptr<TrackGate> gate) : appsrc_(std::move(appsrc)), gate_(std::move(gate)) {}
+
+  Outcome write_sample(std::vector<std::uint8_t> access_unit, std::chrono::nanoseconds duration, bool keyframe) override {
+    auto* bytes = new std::vector<std::uint8_t>(std::move(access_unit));
+    GstBuffer* buffer = gst_buffer_new_wrapped_full(
+        GST_MEMORY_FLAG_READONLY, bytes->data(), bytes->size(), 0, bytes->size(), bytes,
+        [](gpointer owned) { delete static_cast<std::vector<std::uint8_t>*>(owned); });
+    GST_BUFFER_DURATION(buffer) = static_cast<GstClockTime>(duration.count());
+    if (!keyframe) GST_BUFFER_FLAG_SET(buffer, GST_BUFFER_FLAG_DELTA_UNIT);
+
+    std::lock_guard lock(gate_->mutex);
+    if (gate_->closed) {
+      gst_buffer_unref(buffer);
+      return succeeded();
+    }
+    const GstFlowReturn flow = gst_app_src_push_buffer(GST_APP_SRC(appsrc_.get()), buffer);
+    if (flow != GST_FLOW_OK) return fail(std::string("appsrc refused the sample: ") + gst_flow_get_name(flow));
+    return succeeded();
+  }
+
+ private:
+  ElementRef appsrc_;
+  std::shared_ptr<TrackGate> gate_;
+};
+
+class WebrtcbinPeer final : public PeerConnection {
+ public:
+  explicit WebrtcbinPeer(PeerObserver observer) : observer_(std::move(observer)) {}
+  ~WebrtcbinPeer() override { close(); }
+
+  Outcome start(const PeerOptions& options) {
+    pipeline_.reset(GST_ELEMENT(gst_object_ref_sink(gst_pipeline_new(nullptr))));
+    webrtc_ = gst_element_factory_make("webrtcbin", nullptr);
+    if (!webrtc_) return fail("The GStreamer webrtcbin element is not installed");
+    gst_bin_add(GST_BIN(pipeline_.get()), webrtc_);
+    g_object_set(webrtc_, "bundle-policy", GST_WEBRTC_BUNDLE_POLICY_MAX_BUNDLE, nullptr);
+
+    const auto servers = webrtcbin_ice_servers(options.ice_servers);
+    if (servers.stun_server) g_object_set(webrtc_, "stun-server", servers.stun_server->c_str(), nullptr);
+    for (const auto& turn : servers.turn_servers) {
+      gboolean added = FALSE;
+      g_signal_emit_by_name(webrtc_, "add-turn-server", turn.c_str(), &added);
+    }
+    if (options.loopback_candidates) add_loopback_address();
+
+    GstBus* bus = gst_pipeline_get_bus(GST_PIPELINE(pipeline_.get()));
+    // Nobody reads the bus; drop its messages instead of letting them pile up.
+    gst_bus_set_sync_handler(bus, [](GstBus*, GstMessage*, gpointer) { return GST_BUS_DROP; }, nullptr, nullptr);
+    gst_object_unref(bus);
+
+    connect("on-ice-candidate", G_CALLBACK(+[](GstElement*, guint mline, gchar* candidate, gpointer self) {
+              auto* peer = static_cast<WebrtcbinPeer*>(self);
+              if (peer->observer_.on_ice_candidate && candidate) peer->observer_.on_ice_candidate(mline, candidate);
+            }));
+    connect_state("notify::signaling-state", &PeerObserver::on_signaling_state);
+    connect_state("notify::ice-gathering-state", &PeerObserver::on_ice_gathering_state);
+    connect_state("notify::ice-connection-state", &PeerObserver::on_ice_connection_state);
+    connect_state("notify::connection-state", &PeerObserver::on_connection_state);
+
+    if (gst_element_set_state(pipeline_.get(), GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE)
+      return fail("Unable to start the WebRTC pipeline");
+    return succeeded();
+  }
+
+  Result<std::shared_ptr<VideoTrack>> add_h264_track(const VideoTrackSpec& spec) override {
+    GstElement* source = gst_element_factory_make("appsrc", nullptr);
+    GstElement* parse = gst_element_factory_make("h264parse", nullptr);
+    GstElement* pay = gst_element_factory_make("rtph264pay", nullptr);
+    GstElement* filter = gst_element_factory_make("capsfilter", nullptr);
+    if (!source || !parse || !pay || !filter) {
+      for (GstElement* element : {source, parse, pay, filter})
+        if (element) gst_object_unref(gst_object_ref_sink(element));
+      return fail("The GStreamer H.264 elements (appsrc, h264parse, rtph264pay) are not installed");
+    }
+
+    GstCaps* h264 = gst_caps_from_string(
+        "video/x-h264,stream-format=byte-stream,alignment=au,profile=constrained-baseline,framerate=20/1");
+    g_object_set(source, "caps", h264, "is-live", TRUE, "format", GST_FORMAT_TIME, "do-timestamp", TRUE,
+                 "max-buffers", guint64{5}, "leaky-type", 2 /* downstream: drop the oldest */, nullptr);
+    gst_caps_unref(h264);
+    g_object_set(pay, "config-interval", -1, "pt", kPayloadType, "mtu", guint{1200}, nullptr);
+    gst_util_set_object_arg(G_OBJECT(pay), "aggregate-mode", "zero-latency");
+    GstCaps* rtp = rtp_caps();
+    g_object_set(filter, "caps", rtp, nullptr);
+    gst_caps_unref(rtp);
+
+    gst_bin_add_many(GST_BIN(pipeline_.get()), source, parse, pay, filter, nullptr);
+    if (!gst_element_link_many(source, parse, pay, filter, nullptr)) return fail("Unable to link the H.264 elements");
+
+    GstPad* sink = gst_element_request_pad_simple(webrtc_, "sink_%u");
+    if (!sink) return fail("webrtcbin refused a video sink pad");
+    g_object_set(sink, "msid", spec.stream_id.c_str(), nullptr);
+    GstPad* filter_src = gst_element_get_static_pad(filter, "src");
+    const bool linked = gst_pad_link(filter_src, sink) == GST_PAD_LINK_OK;
+    gst_object_unref(filter_src);
+
+    GstWebRTCRTPTransceiver* transceiver = nullptr;
+    g_object_get(sink, "transceiver", &transceiver, nullptr);
+    if (transceiver) {
+      GstCaps* preferences = rtp_caps();
+      g_object_set(transceiver, "codec-preferences", preferences, nullptr);
+      gst_caps_unref(preferences);
+      gst_object_unref(transceiver);
+    }
+    gst_object_unref(sink);
+    if (!linked) return fail("Unable to link the H.264 track to webrtcbin");
+    track_id_ = spec.track_id;
+
+    GstPad* source_pad = gst_element_get_static_pad(source, "src");
+    gst_pad_add_probe(source_pad, GST_PAD_PROBE_TYPE_EVENT_UPSTREAM, &WebrtcbinPeer::on_upstream_event, this, nullptr);
+    gst_object_unref(source_pad);
+
+    for (GstElement* element : {filter, pay, parse, source}) gst_element_sync_state_with_parent(element);
+    return std::shared_ptr<VideoTrack>(
+        std::make_shared<AppsrcTrack>(ElementRef(GST_ELEMENT(gst_object_ref(source))), gate_));
+  }
+
+  Result<std::string> create_offer() override {
+    GstPromise* promise = gst_promise_new();
+    g_signal_emit_by_name(webrtc_, "create-offer", nullptr, promise);
+    auto reply = await_reply(promise, "Creating the offer");
+    Result<std::string> sdp = fail("webrtcbin gave no offer");
+    if (reply) {
+      GstWebRTCSessionDescription* offer = nullptr;
+      gst_structure_get(reply.value(), "offer", GST_TYPE_WEBRTC_SESSION_DESCRIPTION, &offer, nullptr);
+      if (offer) {
+        gchar* text = gst_sdp_message_as_text(offer->sdp);
+        sdp = with_track_id(text);
+        g_free(text);
+        gst_webrtc_session_description_free(offer);
+      }
+    } else {
+      sdp = fail(reply.error());
+    }
+    gst_promise_unref(promise);
+    return sdp;
+  }
+
+  Outcome set_local_offer(const std::string& sdp) override {
+    return set_description("set-local-description", GST_WEBRTC_SDP_TYPE_OFFER, sdp, "offer");
+  }
+
+  Outcome set_remote_answer(const std::string& sdp) override {
+    return set_description("set-remote-description", GST_WEBRTC_SDP_TYPE_ANSWER, sdp, "answer");
+  }
+
+  Outcome add_remote_candidate(const RemoteCandidate& candidate) override {
+    if (is_closed()) return fail("The peer connection is closed");
+    // webrtcbin takes the media line index only; with one bundled media section any
+    // media id names line 0 unless the description says otherwise.
+    const unsigned mline = candidate.sdp_mline_index.value_or(0);
+    std::string_view text = candidate.candidate;
+    if (text.starts_with("a=")) text.remove_prefix(2);
+    g_signal_emit_by_name(webrtc_, "add-ice-candidate", mline, std::string(text).c_str());
+    return succeeded();
+  }
+
+  void close() override {
+    {
+      std::lock_guard lock(gate_->mutex);
+      if (gate_->closed) return;
+      gate_->closed = true;
+    }
+    if (pipeline_) gst_element_set_state(pipeline_.get(), GST_STATE_NULL);
+    // Disconnect handlers so no callback reaches a peer that is going away.
+    for (gulong id : handlers_) g_signal_handler_disconnect(webrtc_, id);
+    handlers_.clear();
+  }
+
+ private:
+  static GstPadProbeReturn on_upstream_event(GstPad*, GstPadProbeInfo* info, gpointer self) {
+    GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
+    const GstStructure* structure = event ? gst_event_get_structure(event) : nullptr;
+    auto* peer = static_cast<WebrtcbinPeer*>(self);
+    if (structure && gst_structure_has_name(structure, "GstForceKeyUnit") && peer->observer_.on_keyframe_request)
+      peer->observer_.on_keyframe_request();
+    return GST_PAD_PROBE_OK;
+  }
+
+  static GstCaps* rtp_caps() {
+    return gst_caps_from_string(
+        "application/x-rtp,media=video,encoding-name=H264,payload=102,clock-rate=90000,"
+        "packetization-mode=(string)1,level-asymmetry-allowed=(string)1");
+  }
+
+  bool is_closed() {
+    std::lock_guard lock(gate_->mutex);
+    return gate_->closed;
+  }
+
+  void connect(const char* signal, GCallback callback) {
+    handlers_.push_back(g_signal_connect(webrtc_, signal, callback, this));
+  }
+
+  using StateHandler = std::function<void(const std::string&)> PeerObserver::*;
+  void connect_state(const char* signal, StateHandler handler) {
+    auto* binding = new StateBinding{this, handler};
+    handlers_.push_back(g_signal_connect_data(
+        webrtc_, signal, G_CALLBACK(+[](GObject* object, GParamSpec* spec, gpointer data) {
+          auto* bound = static_cast<StateBinding*>(data);
+          const auto& handler = bound->peer->observer_.*(bound->handler);
+          if (handler) handler(enum_nick(object, spec));
+        }),
+        binding, [](gpointer data, GClosure*) { delete static_cast<StateBinding*>(data); }, GConnectFlags{}));
+  }
+
+  void add_loopback_address() {
+    GObject* ice = nullptr;
+    g_object_get(webrtc_, "ice-agent", &ice, nullptr);
+    if (!ice) return;
+    if (g_object_class_find_property(G_OBJECT_GET_CLASS(ice), "agent")) {
+      NiceAgent* agent = nullptr;
+      g_object_get(ice, "agent", &agent, nullptr);
+      if (agent) {
+        NiceAddress address;
+        nice_address_init(&address);
+        nice_address_set_from_string(&address, "127.0.0.1");
+        nice_agent_add_local_address(agent, &address);
+        g_object_unref(agent);
+      }
+    }
+    g_object_unref(ice);
+  }
+
+  // webrtcbin names the track after its pad; the agent sees the track id we chose.
+  std::string with_track_id(std::string_view sdp) const {
+    std::string rewritten;
+    while (!sdp.empty()) {
+      auto end = sdp.find('\n');
+      std::string_view line = sdp.substr(0, end == std::string_view::npos ? sdp.size() : end + 1);
+      sdp.remove_prefix(line.size());
+      if (line.starts_with("a=msid:") && !track_id_.empty()) {
+        auto space = line.find(' ');
+        if (space != std::string_view::npos) {
+          rewritten.append(line.substr(0, space + 1)).append(track_id_).append("\r\n");
+          continue;
+        }
+      }
+      rewritten.append(line);
+    }
+    return rewritten;
+  }
+
+  Outcome set_description(const char* signal, GstWebRTCSDPType type, const std::string& sdp, std::string_view what) {
+    if (is_closed()) return fail("The peer connection is closed");
+    auto message = parse_sdp(sdp, what);
+    if (!message) return fail(message.error());
+    GstWebRTCSessionDescription* description = gst_webrtc_session_description_new(type, message.value());
+    GstPromise* promise = gst_promise_new();
+    g_signal_emit_by_name(webrtc_, signal, description, promise);
+    auto reply = await_reply(promise, what == "offer" ? "Setting the local offer" : "Applying the answer");
+    gst_promise_unref(promise);
+    gst_webrtc_session_description_free(description);
+    if (!reply) return fail(reply.error());
+    return succeeded();
+  }
+
+  struct StateBinding {
+    WebrtcbinPeer* peer;
+    StateHandler handler;
+  };
+
+  PeerObserver observer_;
+  ElementRef pipeline_;
+  GstElement* webrtc_ = nullptr;  // owned by the pipeline
+  std::vector<gulong> handlers_;
+  std::shared_ptr<TrackGate> gate_ = std::make_shared<TrackGate>();
+  std::string track_id_;
+};
+
+}  // namespace
+
+Result<std::shared_ptr<PeerConnection>> create_peer_connection(PeerOptions options, PeerObserver observer) {
+  ensure_gstreamer();
+  auto peer = std::make_shared<WebrtcbinPeer>(std::move(observer));
+  if (auto started = peer->start(options); !started) return fail(started.error());
+  return std::shared_ptr<PeerConnection>(peer);
+}
+
+bool loopback_candidates_requested() {
+  const char* value = std::getenv("QUORVEL_SUPPORT_LOOPBACK_ICE");
+  return value && std::string_view(value) == "1";
+}
+
+}  // namespace quorvel::platform

@@ -1,0 +1,61 @@
+#include "support_native/capture_start.h"
+
+#include <filesystem>
+
+#include "support_native/frame_handler.h"
+#include "support_native/peer_session.h"
+
+namespace quorvel::support {
+
+namespace {
+
+std::filesystem::path temporary_folder() {
+  std::error_code error;
+  auto folder = std::filesystem::temp_directory_path(error);
+  return error ? std::filesystem::path("/tmp") : folder;
+}
+
+platform::FrameConsumerFactory frame_handlers_for(const NativeSupportSession& session, const Diagnostics& diagnostics) {
+  return [runtime = session.runtime, track = session.track, first_frame_sent = session.first_frame_sent,
+          save_next_frame = session.save_next_frame, keyframe_wanted = session.keyframe_wanted,
+          diagnostics]() -> Result<std::unique_ptr<platform::FrameConsumer>> {
+    auto encoder = H264Encoder::create();
+    if (!encoder) return fail(encoder.error());
+    auto send = [runtime, track, first_frame_sent, diagnostics](std::vector<std::uint8_t> access_unit, bool keyframe) {
+      write_sample(*runtime, track, first_frame_sent, diagnostics, std::move(access_unit), keyframe);
+    };
+    FrameHandlerContext context{diagnostics, save_next_frame, keyframe_wanted, std::move(send), temporary_folder()};
+    return std::unique_ptr<platform::FrameConsumer>(
+        std::make_unique<FrameHandler>(std::move(context), std::move(encoder).value()));
+  };
+}
+
+}  // namespace
+
+Outcome start_capture(NativeSupportSession& session, EventSink& events) {
+  if (session.capture) return succeeded();
+  if (auto usable = platform::check_capturable_handle(session.window); !usable) return usable;
+
+  const Diagnostics diagnostics(events, session.session_id);
+  diagnostics.emit("capture:window-handle-found", DiagnosticStatus::Ok, "Found the app window handle for capture",
+                   session.window.describe());
+  if (platform::window_passes_capture_preflight(session.window))
+    diagnostics.emit("capture:window-valid", DiagnosticStatus::Ok, "The app window is a valid capture target");
+  else
+    diagnostics.emit("capture:window-valid", DiagnosticStatus::Warning,
+                     "The app window did not pass the capture preflight check; attempting capture anyway", std::nullopt,
+                     "The native window may be frameless, hidden, or reported unusually by Windows");
+  diagnostics.emit("capture:start", DiagnosticStatus::Ok, "Starting native app-window capture");
+
+  auto capture = platform::start_window_capture(session.window, frame_handlers_for(session, diagnostics));
+  if (!capture) {
+    std::string message = "Unable to start app-window capture: " + capture.error();
+    diagnostics.emit_failure("capture:failed", message, capture.error());
+    return fail(std::move(message));
+  }
+  session.capture = std::move(capture).value();
+  diagnostics.emit("capture:started", DiagnosticStatus::Ok, "Native app-window capture started");
+  return succeeded();
+}
+
+}  // namespace quorvel::support

@@ -1,0 +1,14 @@
+#pragma once
+// Starting the capture of a session's window, with the diagnostics of each step.
+#include "lib/event_sink.h"
+#include "lib/result.h"
+#include "support_native/native_support_state.h"
+
+namespace quorvel::support {
+
+// Does nothing when the session already captures. On success the session holds the
+// capture control; a start failure is reported and returned as
+// "Unable to start app-window capture: {reason}".
+Outcome start_capture(NativeSupportSession& session, EventSink& events);
+
+}  // namespace quorvel::support

@@ -1,0 +1,77 @@
+#pragma once
+// The managed state of native support: at most one session, in two slots with a
+// lock each (never both held). A slot whose holder failed while holding it is
+// broken: from then on it refuses every operation.
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "lib/result.h"
+#include "lib/task_runner.h"
+#include "platform/peer_connection.h"
+#include "platform/window_capture.h"
+#include "platform/window_handle.h"
+
+namespace quorvel::support {
+
+inline constexpr const char* kStateLocked = "Native support state is locked";
+inline constexpr const char* kSessionNotActive = "Native support session is not active";
+
+template <typename T>
+class GuardedSlot {
+ public:
+  // Runs `action(value)`, which returns a Result, under the lock; "Native support
+  // state is locked" when the slot is broken. An exception escaping `action` breaks
+  // the slot and propagates.
+  template <typename Action>
+  auto with(Action&& action) -> decltype(action(std::declval<T&>())) {
+    std::lock_guard lock(mutex_);
+    if (broken_) return fail(kStateLocked);
+    try {
+      return action(value_);
+    } catch (...) {
+      broken_ = true;
+      throw;
+    }
+  }
+
+  // For actions that yield nothing.
+  template <typename Action>
+  Outcome update(Action&& action) {
+    return with([&](T& value) -> Outcome {
+      action(value);
+      return succeeded();
+    });
+  }
+
+ private:
+  std::mutex mutex_;
+  bool broken_ = false;
+  T value_{};
+};
+
+using SharedFlag = std::shared_ptr<std::atomic<bool>>;
+
+struct NativeSupportSession {
+  TaskRunner* runtime = nullptr;  // the runtime the offer was created on; sample writes go there
+  platform::WindowHandle window;  // the capture target
+  std::string session_id;
+  std::shared_ptr<platform::PeerConnection> peer;
+  std::shared_ptr<platform::VideoTrack> track;
+  SharedFlag first_frame_sent = std::make_shared<std::atomic<bool>>(false);
+  SharedFlag save_next_frame = std::make_shared<std::atomic<bool>>(true);
+  // Set when the agent needs a full picture at once (connection up, or its request).
+  SharedFlag keyframe_wanted = std::make_shared<std::atomic<bool>>(false);
+  // Empty until the answer is applied. Declared last so that it is destroyed first:
+  // a session dropped without the stop sequence still ends its capture thread.
+  std::unique_ptr<platform::WindowCapture> capture;
+};
+
+struct NativeSupportState {
+  GuardedSlot<std::optional<std::string>> active_session_id;
+  GuardedSlot<std::optional<NativeSupportSession>> session;
+};
+
+}  // namespace quorvel::support

@@ -1,0 +1,65 @@
+#include "support_native/sdp_text.h"
+
+#include <gtest/gtest.h>
+
+namespace quorvel::support {
+namespace {
+
+const char* kOffer =
+    "v=0\r\n"
+    "o=- 123 0 IN IP4 0.0.0.0\r\n"
+    "s=-\r\n"
+    "t=0 0\r\n"
+    "a=ice-ufrag:sessionUfrag\r\n"
+    "a=group:BUNDLE video0\r\n"
+    "m=video 9 UDP/TLS/RTP/SAVPF 102 103\r\n"
+    "c=IN IP4 0.0.0.0\r\n"
+    "a=ice-ufrag:videoUfrag\r\n"
+    "a=ice-pwd:secret\r\n"
+    "a=mid:video0\r\n"
+    "a=sendrecv\r\n"
+    "a=rtpmap:102 H264/90000\r\n"
+    "a=rtcp-fb:102 nack pli\r\n"
+    "a=fmtp:102 packetization-mode=1;level-asymmetry-allowed=1\r\n"
+    "a=rtpmap:103 VP8/90000\r\n"
+    "a=recvonly-not-a-direction-but-a-prefix\r\n"
+    "m=application 9 UDP/DTLS/SCTP webrtc-datachannel\r\n"
+    "a=mid:data1\r\n";
+
+TEST(SummarizeOfferSdp, KeepsMediaCodecAndDirectionLinesInOrder) {
+  EXPECT_EQ(summarize_offer_sdp(kOffer),
+            "m=video 9 UDP/TLS/RTP/SAVPF 102 103\n"
+            "a=sendrecv\n"
+            "a=rtpmap:102 H264/90000\n"
+            "a=rtcp-fb:102 nack pli\n"
+            "a=fmtp:102 packetization-mode=1;level-asymmetry-allowed=1\n"
+            "a=rtpmap:103 VP8/90000\n"
+            "a=recvonly-not-a-direction-but-a-prefix");
+  EXPECT_EQ(summarize_offer_sdp("m=video 9 RTP 96\na=inactive\n"), "m=video 9 RTP 96\na=inactive");
+  EXPECT_EQ(summarize_offer_sdp(""), "");
+}
+
+TEST(WithH264Fmtp, ReplacesOrAddsTheFormatParametersOfH264Only) {
+  const auto rewritten = with_h264_fmtp(kOffer, "level-asymmetry-allowed=1;packetization-mode=1");
+  EXPECT_NE(rewritten.find("a=fmtp:102 level-asymmetry-allowed=1;packetization-mode=1\r\n"), std::string::npos);
+  EXPECT_EQ(rewritten.find("packetization-mode=1;level-asymmetry"), std::string::npos);
+  EXPECT_EQ(rewritten.find("a=fmtp:103"), std::string::npos);
+
+  const auto added = with_h264_fmtp("m=video 9 RTP 96\r\na=rtpmap:96 H264/90000\r\n", "x=1");
+  EXPECT_EQ(added, "m=video 9 RTP 96\r\na=rtpmap:96 H264/90000\r\na=fmtp:96 x=1\r\n");
+}
+
+TEST(MediaIdentity, GivesTheMidAndUfragOfAMediaLine) {
+  auto video = media_identity(kOffer, 0);
+  ASSERT_TRUE(video);
+  EXPECT_EQ(video->mid, "video0");
+  EXPECT_EQ(video->ice_ufrag, "videoUfrag");
+  auto data = media_identity(kOffer, 1);
+  ASSERT_TRUE(data);
+  EXPECT_EQ(data->mid, "data1");
+  EXPECT_EQ(data->ice_ufrag, "sessionUfrag");  // falls back to the session's
+  EXPECT_FALSE(media_identity(kOffer, 2));
+}
+
+}  // namespace
+}  // namespace quorvel::support
