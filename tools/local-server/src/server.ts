@@ -16,7 +16,7 @@ import { registerAuthRoutes } from './routes/auth.ts';
 import { registerDocumentRoutes } from './routes/documents.ts';
 import { registerWorkspaceRoutes } from './routes/workspace.ts';
 import { SearchService } from './search/service.ts';
-import { seedDatabase } from './seed/seed.ts';
+import { applyDemoCredentials, seedDatabase } from './seed/seed.ts';
 import type { Services } from './services.ts';
 import type { Settings } from './settings.ts';
 
@@ -30,6 +30,7 @@ export async function startServer(settings: Settings): Promise<RunningServer> {
   const catalog = loadCatalog();
   const { db, isNew } = openDatabase(settings.dataDir, catalog);
   if (isNew) await seedDatabase(db, catalog, settings);
+  else await applyDemoCredentials(db, settings);
   const sessions = new SessionStore(db);
   sessions.purgeExpired();
 

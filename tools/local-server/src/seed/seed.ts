@@ -1,12 +1,26 @@
 import fs from 'node:fs';
 import path from 'node:path';
-import { hashPassword } from '../auth/passwords.ts';
+import { hashPassword, verifyPassword } from '../auth/passwords.ts';
 import { hashToken } from '../auth/tokens.ts';
 import { defaultDataRoot, type Catalog, type JsonObject } from '../catalog.ts';
 import type { Db } from '../database.ts';
 import { DocumentStore, type Author, type StoredDocument } from '../documents/store.ts';
 import type { Settings } from '../settings.ts';
 import { SeededRandom, seededIds } from './random.ts';
+
+/**
+ * The demo administrator's e-mail and password are settings: they are applied on
+ * every start, so the credentials printed at start always work.
+ */
+export async function applyDemoCredentials(db: Db, settings: Settings): Promise<void> {
+  const row = db
+    .prepare("SELECT u.id, u.email, u.password_hash FROM meta m JOIN users u ON u.id = m.value WHERE m.key = 'demo_admin_id'")
+    .get() as { id: string; email: string; password_hash: string | null } | undefined;
+  if (!row) return;
+  const passwordKept = row.password_hash !== null && (await verifyPassword(settings.demoPassword, row.password_hash));
+  const passwordHash = passwordKept ? row.password_hash : await hashPassword(settings.demoPassword);
+  db.prepare('UPDATE users SET email = ?, password_hash = ? WHERE id = ?').run(settings.demoEmail, passwordHash, row.id);
+}
 
 export interface SeedSize {
   companies: number;
@@ -82,6 +96,9 @@ function seedUsers(db: Db, users: SeedUser[], passwordHashes: string[], settings
       user.role,
       passwordHash,
     );
+    if (user.email === '$demoEmail') {
+      db.prepare("INSERT INTO meta (key, value) VALUES ('demo_admin_id', ?)").run(id);
+    }
     if (user.password === 'welcome') {
       db.prepare('INSERT INTO welcome_tokens (token_hash, user_id, expires_at) VALUES (?, ?, ?)').run(
         hashToken(settings.welcomeToken),

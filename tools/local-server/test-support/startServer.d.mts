@@ -1,0 +1,30 @@
+export interface StartServerOptions {
+  /** Reuse this data folder (it is then left in place on stop); a fresh temporary one otherwise. */
+  dataDir?: string;
+  demoEmail?: string;
+  demoPassword?: string;
+  welcomeToken?: string;
+  /** Serve this built front end under /app/. */
+  appDir?: string;
+  /** Keep the temporary data folder after stop. */
+  keepData?: boolean;
+  /** Copy the server's error output to this process's. */
+  echo?: boolean;
+  startTimeoutMs?: number;
+}
+
+export interface StartedServer {
+  /** Address ending in "/", e.g. http://127.0.0.1:41234/ */
+  baseUrl: string;
+  dataDir: string;
+  demoEmail: string;
+  demoPassword: string;
+  /** Set-password token of the seeded account that has no password yet. */
+  welcomeToken: string;
+  /** Everything the server printed so far. */
+  output(): string;
+  /** Sends SIGTERM and waits for the process to end; resolves with its exit code or signal. */
+  stop(): Promise<{ code: number | null; signal: NodeJS.Signals | null }>;
+}
+
+export function startServer(options?: StartServerOptions): Promise<StartedServer>;
