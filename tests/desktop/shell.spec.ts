@@ -1,0 +1,107 @@
+import { renameSync } from "node:fs";
+import { join } from "node:path";
+import { expect, test } from "@playwright/test";
+import { waitFor } from "../support/display";
+import { DesktopApp, repoRoot } from "../support/desktopApp";
+import { property, resizeWindow, theOnlyWindow, visibleWindowsNamed, windowSize } from "../support/x11";
+
+test.describe("desktop shell", () => {
+  let app: DesktopApp;
+  let windowId: string;
+
+  test.beforeAll(async () => {
+    app = await DesktopApp.start();
+    windowId = await theOnlyWindow(app.display.display, "Quorvel");
+  });
+  test.afterAll(async () => app?.stop());
+
+  test("opens one undecorated 1300 × 820 window titled Quorvel", async () => {
+    expect(await visibleWindowsNamed(app.display.display, "Quorvel")).toEqual([windowId]);
+    expect(await windowSize(app.display.display, windowId)).toEqual({ width: 1300, height: 820 });
+    // Motif hints: flags bit 2 (decorations) set, decorations 0.
+    expect(await property(app.display.display, windowId, "_MOTIF_WM_HINTS")).toMatch(/= 0x2, 0x0, 0x0/);
+    expect(await property(app.display.display, windowId, "WM_NORMAL_HINTS")).toContain(
+      "program specified minimum size: 1170 by 1",
+    );
+  });
+
+  test("narrowing stops at 1170 pixels of width while the height shrinks freely", async () => {
+    await resizeWindow(app.display.display, windowId, 700, 240);
+    const size = await waitFor(async () => {
+      const current = await windowSize(app.display.display, windowId);
+      return current.height === 240 && current;
+    });
+    expect(size).toEqual({ width: 1170, height: 240 });
+    await resizeWindow(app.display.display, windowId, 1300, 820);
+  });
+
+  test("serves the page in JetBrains Mono from the app's own origin, and unknown paths as the entry page", async () => {
+    const page = await app.execute<{ origin: string; font: string; fontsLoaded: boolean }>(
+      `return { origin: location.origin, font: getComputedStyle(document.body).fontFamily,
+                fontsLoaded: document.fonts.check('11px "JetBrains Mono"') };`,
+    );
+    expect(page).toEqual({ origin: "app://main", font: '"JetBrains Mono", monospace', fontsLoaded: true });
+
+    const fetched = await app.executeAsync<{ route: string; type: string | null; css: string | null }>(
+      `const done = arguments[0];
+       (async () => {
+         const route = await (await fetch("/some/client/route")).text();
+         const css = document.querySelector('link[rel="stylesheet"]').getAttribute("href");
+         const cssResponse = await fetch(css);
+         done({ route, type: cssResponse.headers.get("content-type"), css });
+       })().catch((e) => done({ route: String(e), type: null, css: null }));`,
+    );
+    expect(fetched.route).toContain('<div id="root"></div>');
+    expect(fetched.type).toBe("text/css; charset=utf-8");
+  });
+
+  test("refuses a call with a missing or ill-typed argument before anything runs", async () => {
+    expect(await app.call("shell", "window_set_fullscreen", {})).toEqual({
+      ok: false,
+      error: "command window_set_fullscreen missing required key fullscreen",
+    });
+    expect(await app.call("shell", "window_set_fullscreen", { fullscreen: "yes" })).toEqual({
+      ok: false,
+      error:
+        'invalid args `fullscreen` for command `window_set_fullscreen`: invalid type: string "yes", expected a boolean',
+    });
+    expect(await app.call("shell", "window_is_fullscreen")).toEqual({ ok: true, value: false });
+    expect(await app.call("invoke", "no_such_command")).toEqual({
+      ok: false,
+      error: "command no_such_command not found",
+    });
+  });
+
+  test("lets the page toggle fullscreen and read the version", async () => {
+    expect(await app.call("shell", "app_version")).toEqual({ ok: true, value: "0.1.31" });
+    expect(await app.call("shell", "window_set_fullscreen", { fullscreen: true })).toEqual({ ok: true, value: null });
+    await waitFor(async () => {
+      const state = await app.call("shell", "window_is_fullscreen");
+      return state.ok && state.value === true;
+    });
+    await app.call("shell", "window_set_fullscreen", { fullscreen: false });
+    await waitFor(async () => (await windowSize(app.display.display, windowId)).width === 1300);
+  });
+
+  test("refuses to hand a file: address to the system", async () => {
+    expect(await app.call("shell", "opener_open_url", { url: "file:///etc/passwd" })).toEqual({
+      ok: false,
+      error: "opening file:///etc/passwd is not allowed: only http, https, mailto and tel addresses",
+    });
+  });
+});
+
+test("runs entirely from the compiled-in asset table", async () => {
+  const dist = join(repoRoot, "build/frontend-dist");
+  const hidden = `${dist}.hidden-for-test`;
+  renameSync(dist, hidden);
+  let app: DesktopApp | undefined;
+  try {
+    app = await DesktopApp.start();
+    const text = await app.execute<string>("return document.querySelector('.os-titlebar__name')?.textContent");
+    expect(text).toBe("Quorvel");
+  } finally {
+    await app?.stop();
+    renameSync(hidden, dist);
+  }
+});

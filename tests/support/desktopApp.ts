@@ -1,0 +1,119 @@
+import { type ChildProcess, spawn } from "node:child_process";
+import { mkdtempSync, rmSync } from "node:fs";
+import { createServer } from "node:net";
+import { tmpdir } from "node:os";
+import { join, resolve } from "node:path";
+import { startDisplay, stopProcess, type VirtualDisplay, waitFor } from "./display";
+
+export const repoRoot = resolve(import.meta.dirname, "../..");
+export const appBinary = join(repoRoot, "build/quorvel");
+
+export type InvokeOutcome = { ok: true; value: unknown } | { ok: false; error: unknown };
+
+export interface DesktopAppOptions {
+  binary?: string;
+  env?: Record<string, string>;  // extra environment for the app
+  home?: string;                 // reuse a home folder (restarts, stored settings)
+}
+
+// The real desktop app under Xvfb, driven through WebKitWebDriver: scripts run in
+// its page, and the page calls the native side through its own bridge.
+export class DesktopApp {
+  private constructor(
+    readonly display: VirtualDisplay,
+    readonly home: string,
+    private readonly driver: ChildProcess,
+    private readonly base: string,
+    private readonly sessionId: string,
+    private readonly ownsHome: boolean,
+  ) {}
+
+  static async start(options: DesktopAppOptions = {}): Promise<DesktopApp> {
+    const display = await startDisplay();
+    const home = options.home ?? mkdtempSync(join(tmpdir(), "quorvel-home-"));
+    const port = await freePort();
+    // WebKitWebDriver starts the app itself and passes its environment on.
+    const driver = spawn("WebKitWebDriver", [`--port=${port}`, "--host=127.0.0.1"], {
+      env: {
+        ...process.env,
+        DISPLAY: display.display,
+        HOME: home,
+        XDG_DATA_HOME: join(home, ".local/share"),
+        XDG_CONFIG_HOME: join(home, ".config"),
+        XDG_CACHE_HOME: join(home, ".cache"),
+        ...options.env,
+      },
+      stdio: ["ignore", "ignore", "pipe"],
+    });
+    driver.stderr?.on("data", () => {});
+    const base = `http://127.0.0.1:${port}`;
+    await waitFor(async () => (await fetch(`${base}/status`)).ok);
+    const created = await request(base, "POST", "/session", {
+      capabilities: {
+        alwaysMatch: {
+          "webkitgtk:browserOptions": { binary: options.binary ?? appBinary, args: ["--automation"] },
+        },
+      },
+    });
+    const app = new DesktopApp(display, home, driver, base, created.sessionId as string, !options.home);
+    await app.waitForPage();
+    return app;
+  }
+
+  private async waitForPage(): Promise<void> {
+    await waitFor(() => this.execute<boolean>("return document.readyState === 'complete' && !!window.__QUORVEL__"));
+  }
+
+  /** Runs a script in the page (WebDriver "execute sync"). */
+  async execute<T>(script: string, ...args: unknown[]): Promise<T> {
+    return (await request(this.base, "POST", `/session/${this.sessionId}/execute/sync`, { script, args })) as T;
+  }
+
+  /** Runs an async function body in the page; `done` is its last argument. */
+  async executeAsync<T>(script: string, ...args: unknown[]): Promise<T> {
+    return (await request(this.base, "POST", `/session/${this.sessionId}/execute/async`, { script, args })) as T;
+  }
+
+  /** Calls the page bridge: kind "invoke" (command table) or "shell" (built-in services). */
+  async call(kind: "invoke" | "shell", name: string, args: Record<string, unknown> = {}): Promise<InvokeOutcome> {
+    return this.executeAsync<InvokeOutcome>(
+      `const [kind, name, args, done] = arguments;
+       window.__QUORVEL__[kind](name, args).then((value) => done({ ok: true, value }), (error) => done({ ok: false, error }));`,
+      kind,
+      name,
+      args,
+    );
+  }
+
+  async screenshotPng(): Promise<Buffer> {
+    const data = (await request(this.base, "GET", `/session/${this.sessionId}/screenshot`)) as string;
+    return Buffer.from(data, "base64");
+  }
+
+  async stop(): Promise<void> {
+    await request(this.base, "DELETE", `/session/${this.sessionId}`).catch(() => undefined);
+    await stopProcess(this.driver);
+    await this.display.stop();
+    if (this.ownsHome) rmSync(this.home, { recursive: true, force: true });
+  }
+}
+
+async function request(base: string, method: string, path: string, body?: unknown): Promise<any> {
+  const response = await fetch(`${base}${path}`, {
+    method,
+    headers: body ? { "Content-Type": "application/json" } : {},
+    body: body ? JSON.stringify(body) : undefined,
+  });
+  const json = (await response.json()) as { value: any };
+  if (!response.ok) throw new Error(`WebDriver ${method} ${path}: ${JSON.stringify(json.value)}`);
+  return json.value;
+}
+
+export async function freePort(): Promise<number> {
+  const server = createServer();
+  await new Promise<void>((done) => server.listen(0, "127.0.0.1", done));
+  const address = server.address();
+  await new Promise((done) => server.close(done));
+  if (!address || typeof address === "string") throw new Error("no free port");
+  return address.port;
+}

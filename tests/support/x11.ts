@@ -1,0 +1,32 @@
+import { run, waitFor } from "./display";
+
+// Facts about X11 windows on a test display, read with the standard X utilities.
+
+export async function visibleWindowsNamed(display: string, name: string): Promise<string[]> {
+  const out = await run("xdotool", ["search", "--onlyvisible", "--name", `^${name}$`], display);
+  return out.split("\n").filter(Boolean);
+}
+
+export async function windowSize(display: string, id: string): Promise<{ width: number; height: number }> {
+  const info = await run("xwininfo", ["-id", id], display);
+  const width = Number(/Width: (\d+)/.exec(info)?.[1]);
+  const height = Number(/Height: (\d+)/.exec(info)?.[1]);
+  return { width, height };
+}
+
+export async function property(display: string, id: string, name: string): Promise<string> {
+  return run("xprop", ["-id", id, name], display);
+}
+
+export async function resizeWindow(display: string, id: string, width: number, height: number) {
+  await run("xdotool", ["windowsize", id, String(width), String(height)], display);
+}
+
+export async function theOnlyWindow(display: string, name: string): Promise<string> {
+  const ids = await waitFor(async () => {
+    const found = await visibleWindowsNamed(display, name);
+    return found.length > 0 && found;
+  });
+  if (ids.length !== 1) throw new Error(`expected one window named ${name}, found ${ids.length}`);
+  return ids[0] as string;
+}
