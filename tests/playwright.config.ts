@@ -17,5 +17,7 @@ export default defineConfig({
       use: { browserName: "chromium", launchOptions: chromiumLaunchOptions(), viewport: { width: 1300, height: 820 } },
     },
     { name: "desktop", testDir: "./desktop" },
+    // Benchmarks print figures and assert nothing; only scripts/bench.sh runs them.
+    { name: "bench", testDir: "./bench", testMatch: /.*\.bench\.ts$/ },
   ],
 });

@@ -61,7 +61,8 @@ ArgCheck an_unsigned_integer(std::uint64_t max) {
 }
 
 ArgCheck a_list_of(ArgCheck element, std::string_view element_name) {
-  return [element = std::move(element), name = std::string(element_name)](const json& value) -> std::optional<std::string> {
+  return [element = std::move(element),
+          name = std::string(element_name)](const json& value) -> std::optional<std::string> {
     if (!value.is_array()) return invalid_type(value, "a sequence of " + name);
     for (const auto& item : value)
       if (auto reason = element(item)) return reason;

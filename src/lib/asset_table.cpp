@@ -63,8 +63,8 @@ Result<std::string> brotli_decompress(std::span<const unsigned char> compressed)
   for (;;) {
     std::uint8_t* next_out = chunk.data();
     std::size_t available_out = chunk.size();
-    auto state = BrotliDecoderDecompressStream(decoder.get(), &available_in, &next_in, &available_out, &next_out,
-                                               nullptr);
+    auto state =
+        BrotliDecoderDecompressStream(decoder.get(), &available_in, &next_in, &available_out, &next_out, nullptr);
     out.append(reinterpret_cast<const char*>(chunk.data()), chunk.size() - available_out);
     if (state == BROTLI_DECODER_RESULT_SUCCESS) return out;
     if (state == BROTLI_DECODER_RESULT_ERROR)

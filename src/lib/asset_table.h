@@ -17,9 +17,9 @@ struct AssetEntry {
 };
 
 struct Asset {
-  std::string path;          // the key that was hit
+  std::string path;  // the key that was hit
   std::string content_type;
-  std::string bytes;         // decompressed
+  std::string bytes;  // decompressed
 };
 
 class AssetTable {

@@ -21,10 +21,8 @@ std::vector<unsigned char> compress(const std::string& text) {
 class AssetTableTest : public ::testing::Test {
  protected:
   std::vector<std::pair<std::string, std::vector<unsigned char>>> files{
-      {"/index.html", compress("<!doctype html>entry")},
-      {"/about.html", compress("about page")},
-      {"/docs/index.html", compress("docs index")},
-      {"/assets/app.js", compress("console.log(1)")},
+      {"/index.html", compress("<!doctype html>entry")}, {"/about.html", compress("about page")},
+      {"/docs/index.html", compress("docs index")},      {"/assets/app.js", compress("console.log(1)")},
       {"/assets/app", compress("extensionless")},
   };
   std::vector<AssetEntry> entries;

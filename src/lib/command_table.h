@@ -19,8 +19,8 @@
 namespace quorvel {
 
 enum class RunsOn {
-  AsyncRuntime,  // started on a worker; the reply arrives when it finishes
-  CallingThread, // runs to completion on the thread that received the call (the UI thread)
+  AsyncRuntime,   // started on a worker; the reply arrives when it finishes
+  CallingThread,  // runs to completion on the thread that received the call (the UI thread)
 };
 
 struct CommandServices {
@@ -30,8 +30,8 @@ struct CommandServices {
 };
 
 struct CommandCall {
-  const nlohmann::json& args;             // checked against the command's parameters
-  const platform::WindowHandle& window;   // the window the call came from
+  const nlohmann::json& args;            // checked against the command's parameters
+  const platform::WindowHandle& window;  // the window the call came from
   CommandServices& services;
 };
 

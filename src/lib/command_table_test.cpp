@@ -27,20 +27,26 @@ struct Fixture {
   std::atomic<int> body_runs{0};
 
   Fixture() {
-    table.add(Command{"read_file_bytes", RunsOn::AsyncRuntime, {{"path", a_string()}},
+    table.add(Command{"read_file_bytes",
+                      RunsOn::AsyncRuntime,
+                      {{"path", a_string()}},
                       [this](const CommandCall& call) -> CommandResult {
                         ++body_runs;
                         return json(call.args.at("path").get<std::string>() + " read");
                       }});
-    table.add(Command{"set_level", RunsOn::CallingThread, {{"level", an_unsigned_integer(10)}},
+    table.add(Command{"set_level",
+                      RunsOn::CallingThread,
+                      {{"level", an_unsigned_integer(10)}},
                       [this](const CommandCall& call) -> CommandResult {
                         ++body_runs;
                         return json(call.args.at("level").get<int>() * 2);
                       }});
-    table.add(Command{"failing", RunsOn::AsyncRuntime, {},
-                      [](const CommandCall&) -> CommandResult { return fail("disk full (28)"); }});
-    table.add(Command{"throwing", RunsOn::AsyncRuntime, {},
-                      [](const CommandCall&) -> CommandResult { throw std::runtime_error("boom"); }});
+    table.add(Command{"failing", RunsOn::AsyncRuntime, {}, [](const CommandCall&) -> CommandResult {
+                        return fail("disk full (28)");
+                      }});
+    table.add(Command{"throwing", RunsOn::AsyncRuntime, {}, [](const CommandCall&) -> CommandResult {
+                        throw std::runtime_error("boom");
+                      }});
   }
 
   CommandResult call(std::string_view name, std::string_view args) {

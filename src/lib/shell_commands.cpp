@@ -33,13 +33,12 @@ void add_window_commands(CommandTable& table, platform::WindowControl& window) {
   }));
   table.add(window_command("window_is_fullscreen",
                            [&window](const CommandCall&) -> CommandResult { return json(window.is_fullscreen()); }));
-  table.add(window_command(
-      "window_set_fullscreen",
-      [&window](const CommandCall& call) -> CommandResult {
-        window.set_fullscreen(call.args.at("fullscreen").get<bool>());
-        return json(nullptr);
-      },
-      {{"fullscreen", a_boolean()}}));
+  table.add(window_command("window_set_fullscreen",
+                           [&window](const CommandCall& call) -> CommandResult {
+                             window.set_fullscreen(call.args.at("fullscreen").get<bool>());
+                             return json(nullptr);
+                           },
+                           {{"fullscreen", a_boolean()}}));
   table.add(window_command("window_close", [&window](const CommandCall&) -> CommandResult {
     window.close();
     return json(nullptr);
@@ -49,22 +48,25 @@ void add_window_commands(CommandTable& table, platform::WindowControl& window) {
 }
 
 void add_app_commands(CommandTable& table) {
-  table.add(Command{"app_version", RunsOn::CallingThread, {},
-                    [](const CommandCall&) -> CommandResult { return json(std::string(config::kVersion)); }});
+  table.add(Command{"app_version", RunsOn::CallingThread, {}, [](const CommandCall&) -> CommandResult {
+                      return json(std::string(config::kVersion));
+                    }});
 }
 
 void add_opener_commands(CommandTable& table, platform::ExternalOpener& opener) {
-  table.add(Command{"opener_open_url", RunsOn::CallingThread, {{"url", a_string()}},
+  table.add(Command{"opener_open_url",
+                    RunsOn::CallingThread,
+                    {{"url", a_string()}},
                     [&opener](const CommandCall& call) -> CommandResult {
                       const auto url = call.args.at("url").get<std::string>();
                       if (!is_external_url_allowed(url))
                         return fail("opening " + url + " is not allowed: only http, https, mailto and tel addresses");
                       return from_status(opener.open_url(url));
                     }});
-  table.add(Command{"opener_reveal_item", RunsOn::CallingThread, {{"path", a_string()}},
-                    [&opener](const CommandCall& call) {
-                      return from_status(opener.reveal_item(call.args.at("path").get<std::string>()));
-                    }});
+  table.add(
+      Command{"opener_reveal_item", RunsOn::CallingThread, {{"path", a_string()}}, [&opener](const CommandCall& call) {
+                return from_status(opener.reveal_item(call.args.at("path").get<std::string>()));
+              }});
 }
 
 void add_process_commands(CommandTable& table, platform::ProcessControl& process) {
@@ -72,7 +74,9 @@ void add_process_commands(CommandTable& table, platform::ProcessControl& process
                       process.restart();
                       return json(nullptr);
                     }});
-  table.add(Command{"process_exit", RunsOn::CallingThread, {{"code", an_unsigned_integer(255)}},
+  table.add(Command{"process_exit",
+                    RunsOn::CallingThread,
+                    {{"code", an_unsigned_integer(255)}},
                     [&process](const CommandCall& call) -> CommandResult {
                       process.exit(call.args.at("code").get<int>());
                       return json(nullptr);

@@ -7,7 +7,6 @@
 
 namespace quorvel {
 
-
 void add_window_commands(CommandTable& table, platform::WindowControl& window);
 void add_app_commands(CommandTable& table);
 void add_opener_commands(CommandTable& table, platform::ExternalOpener& opener);

@@ -23,7 +23,8 @@ class StateRegistry {
   template <typename T>
   T& get() const {
     auto it = states_.find(std::type_index(typeid(T)));
-    if (it == states_.end()) throw std::logic_error(std::string("state of type ") + typeid(T).name() + " is not managed");
+    if (it == states_.end())
+      throw std::logic_error(std::string("state of type ") + typeid(T).name() + " is not managed");
     return *std::any_cast<const std::shared_ptr<T>&>(it->second);
   }
 

@@ -17,7 +17,7 @@ namespace quorvel::platform {
 
 struct ShellOptions {
   config::WindowConfig window;
-  bool automation = false;  // allow a WebDriver session to control the view (desktop tests)
+  bool automation = false;                // allow a WebDriver session to control the view (desktop tests)
   std::vector<std::string> page_scripts;  // run at document start in the app's own page
 };
 

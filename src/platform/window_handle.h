@@ -7,8 +7,8 @@
 namespace quorvel::platform {
 
 struct WindowHandle {
-  std::string kind;            // the platform's name for the handle type, e.g. "XWindow"
-  std::uint64_t native_id = 0; // the handle's value
+  std::string kind;             // the platform's name for the handle type, e.g. "XWindow"
+  std::uint64_t native_id = 0;  // the handle's value
 
   // "Kind(0x…)", the shape diagnostics show.
   std::string describe() const;

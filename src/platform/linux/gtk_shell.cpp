@@ -137,8 +137,8 @@ void GtkShell::serve_asset(WebKitURISchemeRequest* request, gpointer self) {
     return;
   }
   auto* bytes = new std::string(std::move(asset.value().bytes));
-  GBytes* body = g_bytes_new_with_free_func(bytes->data(), bytes->size(),
-                                            [](gpointer data) { delete static_cast<std::string*>(data); }, bytes);
+  GBytes* body = g_bytes_new_with_free_func(
+      bytes->data(), bytes->size(), [](gpointer data) { delete static_cast<std::string*>(data); }, bytes);
   GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(body));
   const gint64 length = static_cast<gint64>(g_bytes_get_size(body));
   g_bytes_unref(body);
@@ -251,8 +251,7 @@ Result<int> GtkShell::run(const ShellRunContext& context) {
 }  // namespace gtk
 
 Result<std::unique_ptr<Shell>> create_shell(ShellOptions options) {
-  if (!gtk_init_check(nullptr, nullptr))
-    return fail("cannot open a display (is DISPLAY set and an X server running?)");
+  if (!gtk_init_check(nullptr, nullptr)) return fail("cannot open a display (is DISPLAY set and an X server running?)");
   return std::unique_ptr<Shell>(std::make_unique<gtk::GtkShell>(std::move(options)));
 }
 

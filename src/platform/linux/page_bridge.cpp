@@ -69,7 +69,8 @@ std::string PageBridge::bridge_script() const {
 (() => {
   if (window.top !== window || location.origin !== "app://main" || window.__QUORVEL__) return;
   const handler = window.webkit.messageHandlers.quorvel;
-  const token = ")js" + token_ + R"js(";
+  const token = ")js" +
+         token_ + R"js(";
   const listeners = new Map();
   const send = (kind, name, args) =>
     handler.postMessage({ kind, name: String(name), args: JSON.stringify(args ?? {}), token })
@@ -108,9 +109,8 @@ void PageBridge::install(WebKitUserContentManager* manager, const std::vector<st
                                       G_CALLBACK(&PageBridge::on_script_message), this);
 
   auto add_script = [manager](const std::string& source) {
-    WebKitUserScript* script =
-        webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    WebKitUserScript* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(manager, script);
     webkit_user_script_unref(script);
   };
@@ -152,18 +152,18 @@ gboolean PageBridge::handle_message(JSCValue* body, WebKitScriptMessageReply* re
   GObjectPtr<JSCContext> context(JSC_CONTEXT(g_object_ref(jsc_value_get_context(body))));
   auto shared_context = std::shared_ptr<JSCContext>(context.release(), GObjectUnref{});
 
-  table->dispatch(js_string(body, "name"), js_string(body, "args"), window_,
-                  [shared_reply, shared_context](CommandResult result) {
-                    on_main_thread([shared_reply, shared_context, result = std::move(result)] {
-                      if (!result) {
-                        webkit_script_message_reply_return_error_message(shared_reply.get(), result.error().c_str());
-                        return;
-                      }
-                      const std::string text = result.value().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-                      GObjectPtr<JSCValue> value(jsc_value_new_from_json(shared_context.get(), text.c_str()));
-                      webkit_script_message_reply_return_value(shared_reply.get(), value.get());
-                    });
-                  });
+  table->dispatch(
+      js_string(body, "name"), js_string(body, "args"), window_, [shared_reply, shared_context](CommandResult result) {
+        on_main_thread([shared_reply, shared_context, result = std::move(result)] {
+          if (!result) {
+            webkit_script_message_reply_return_error_message(shared_reply.get(), result.error().c_str());
+            return;
+          }
+          const std::string text = result.value().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+          GObjectPtr<JSCValue> value(jsc_value_new_from_json(shared_context.get(), text.c_str()));
+          webkit_script_message_reply_return_value(shared_reply.get(), value.get());
+        });
+      });
   return TRUE;
 }
 

@@ -41,7 +41,7 @@ class PageBridge final : public EventSink {
   gboolean handle_message(JSCValue* body, WebKitScriptMessageReply* reply);
   std::string bridge_script() const;
 
-  std::string token_;  // per launch: only the script we injected can call in
+  std::string token_;              // per launch: only the script we injected can call in
   WebKitWebView* view_ = nullptr;  // owned by the window
   WindowHandle window_;
   CommandTable* commands_ = nullptr;

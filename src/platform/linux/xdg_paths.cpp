@@ -31,9 +31,7 @@ std::filesystem::path user_cache_dir() {
   return xdg_base("XDG_CACHE_HOME", home() / ".cache") / std::string(config::kIdentifier);
 }
 
-std::filesystem::path user_config_dir() {
-  return xdg_base("XDG_CONFIG_HOME", home() / ".config") / "quorvel";
-}
+std::filesystem::path user_config_dir() { return xdg_base("XDG_CONFIG_HOME", home() / ".config") / "quorvel"; }
 
 std::filesystem::path user_temp_dir() {
   const char* value = std::getenv("TMPDIR");

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Runs every benchmark and prints its table. Figures only: nothing here fails on a target.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+
+echo "=== desktop host"
+(cd tests && npx playwright test --project=bench --reporter=line)
+
+if [ -f tools/local-server/package.json ]; then
+  echo "=== local operations server"
+  (cd tools/local-server && npm run --silent bench)
+fi
+
+if [ -x build/quorvel_support_bench ]; then
+  echo "=== native support streaming"
+  build/quorvel_support_bench
+fi

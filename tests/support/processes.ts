@@ -1,0 +1,63 @@
+import { readdirSync, readFileSync } from "node:fs";
+
+// Process facts from /proc: the app's process tree and its memory.
+
+interface ProcessInfo {
+  pid: number;
+  parent: number;
+  name: string;
+  startTicks: number;
+}
+
+function readProcess(pid: number): ProcessInfo | undefined {
+  try {
+    const stat = readFileSync(`/proc/${pid}/stat`, "utf8");
+    const close = stat.lastIndexOf(")");
+    const fields = stat.slice(close + 2).split(" ");
+    return {
+      pid,
+      name: stat.slice(stat.indexOf("(") + 1, close),
+      parent: Number(fields[1]),
+      startTicks: Number(fields[19]),
+    };
+  } catch {
+    return undefined;
+  }
+}
+
+function allProcesses(): ProcessInfo[] {
+  return readdirSync("/proc")
+    .filter((entry) => /^\d+$/.test(entry))
+    .map((entry) => readProcess(Number(entry)))
+    .filter((info): info is ProcessInfo => info !== undefined);
+}
+
+/** The newest process with this exact command name. */
+export function newestProcessNamed(name: string): ProcessInfo | undefined {
+  return allProcesses()
+    .filter((info) => info.name === name)
+    .sort((a, b) => b.startTicks - a.startTicks)[0];
+}
+
+/** The process and all its descendants (WebKit's web and network processes). */
+export function processTree(rootPid: number): ProcessInfo[] {
+  const processes = allProcesses();
+  const tree = processes.filter((info) => info.pid === rootPid);
+  for (let i = 0; i < tree.length; i++)
+    tree.push(...processes.filter((info) => info.parent === (tree[i] as ProcessInfo).pid));
+  return tree;
+}
+
+export function memoryKiB(pid: number): { rss: number; pss: number } {
+  const rollup = readFileSync(`/proc/${pid}/smaps_rollup`, "utf8");
+  const field = (name: string) => Number(new RegExp(`^${name}:\\s+(\\d+) kB`, "m").exec(rollup)?.[1] ?? 0);
+  return { rss: field("Rss"), pss: field("Pss") };
+}
+
+/** Wall-clock time (ms since the epoch) at which a process started. */
+export function startedAtMs(info: ProcessInfo): number {
+  const ticksPerSecond = 100; // USER_HZ on Linux
+  const uptimeSeconds = Number(readFileSync("/proc/uptime", "utf8").split(" ")[0]);
+  const bootMs = Date.now() - uptimeSeconds * 1000;
+  return bootMs + (info.startTicks / ticksPerSecond) * 1000;
+}
