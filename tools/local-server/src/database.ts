@@ -1,7 +1,6 @@
 import fs from 'node:fs';
 import path from 'node:path';
 import Database from 'better-sqlite3';
-import type { Catalog } from './catalog.ts';
 
 export type Db = Database.Database;
 
@@ -66,34 +65,13 @@ CREATE TABLE IF NOT EXISTS locks (
 );
 `;
 
-/** SQL text for a record field. Paths come from the catalog, checked there as plain dotted identifiers. */
-export function fieldExpression(fieldPath: string): string {
-  return `json_extract(body, '$.${fieldPath}')`;
-}
-
-function indexName(fieldPath: string): string {
-  return `documents_by_${fieldPath.replaceAll('.', '__')}`;
-}
-
-/** One index per sortable or exact-match field of any lookup, so list pages stay fast on large data. */
-function createLookupIndexes(db: Db, catalog: Catalog): void {
-  const paths = new Set<string>();
-  for (const lookup of catalog.lookups.values()) {
-    for (const sortPath of lookup.sortPaths.values()) paths.add(sortPath);
-    for (const filter of lookup.filters.values()) if (filter.match !== 'contains') paths.add(filter.path);
-  }
-  for (const fieldPath of paths) {
-    db.exec(`CREATE INDEX IF NOT EXISTS ${indexName(fieldPath)} ON documents(entity, temp, ${fieldExpression(fieldPath)})`);
-  }
-}
-
 export interface OpenedDatabase {
   db: Db;
   /** True when the data folder held no database yet. */
   isNew: boolean;
 }
 
-export function openDatabase(dataDir: string, catalog: Catalog): OpenedDatabase {
+export function openDatabase(dataDir: string): OpenedDatabase {
   fs.mkdirSync(dataDir, { recursive: true });
   const file = path.join(dataDir, 'quorvel.sqlite');
   const isNew = !fs.existsSync(file);
@@ -102,7 +80,9 @@ export function openDatabase(dataDir: string, catalog: Catalog): OpenedDatabase 
   db.pragma('synchronous = NORMAL');
   db.pragma('foreign_keys = ON');
   db.pragma('busy_timeout = 5000');
+  // Large lists and searches touch many pages; keep them in memory rather than re-reading.
+  db.pragma('cache_size = -65536');
+  db.pragma('mmap_size = 536870912');
   db.exec(schema);
-  createLookupIndexes(db, catalog);
   return { db, isNew: isNew || !db.prepare("SELECT 1 FROM meta WHERE key = 'seeded'").get() };
 }

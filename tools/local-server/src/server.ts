@@ -28,7 +28,7 @@ export interface RunningServer {
 
 export async function startServer(settings: Settings): Promise<RunningServer> {
   const catalog = loadCatalog();
-  const { db, isNew } = openDatabase(settings.dataDir, catalog);
+  const { db, isNew } = openDatabase(settings.dataDir);
   if (isNew) await seedDatabase(db, catalog, settings);
   else await applyDemoCredentials(db, settings);
   const sessions = new SessionStore(db);

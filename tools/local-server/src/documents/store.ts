@@ -2,6 +2,7 @@ import crypto from 'node:crypto';
 import type { Catalog, EntityDefinition, Json, JsonObject, LookupDefinition } from '../catalog.ts';
 import type { Db } from '../database.ts';
 import { badRequest, notFound } from '../http/errors.ts';
+import { ListValues } from '../lookups/listValues.ts';
 import { changedKeys, mergeEdit, referencedId, resolveTemplate, valueAtPath } from './records.ts';
 
 export interface StoredDocument {
@@ -81,12 +82,15 @@ export class DocumentStore {
   private readonly insertSearch;
   private readonly nextNumber;
 
+  private readonly listValues: ListValues;
+
   constructor(
     db: Db,
     private readonly catalog: Catalog,
     private readonly newId: () => string = randomId,
     private readonly now: () => Date = () => new Date(),
   ) {
+    this.listValues = new ListValues(db, catalog);
     this.selectById = db.prepare('SELECT seq, id, entity, temp, revision, body FROM documents WHERE id = ?');
     this.insertRow = db.prepare(
       'INSERT INTO documents (id, entity, temp, revision, parent_id, body) VALUES (?, ?, ?, 1, ?, ?)',
@@ -239,6 +243,7 @@ export class DocumentStore {
   private index(document: StoredDocument): void {
     const { record } = document;
     const definition = this.definition(document.entity);
+    this.listValues.write(document.seq, document.entity, JSON.stringify(record), document.temp);
     this.deleteSearch.run(document.seq);
     if (document.temp) return;
     this.insertSearch.run(

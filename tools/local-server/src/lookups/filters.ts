@@ -1,5 +1,5 @@
 import type { Json, JsonObject, LookupDefinition } from '../catalog.ts';
-import { fieldExpression } from '../database.ts';
+import { listColumn } from './listValues.ts';
 import { badRequest } from '../http/errors.ts';
 import { isObject } from '../http/fields.ts';
 
@@ -83,7 +83,7 @@ export function filterConditions(lookup: LookupDefinition, filter: JsonObject): 
   for (const [key, value] of Object.entries(filter)) {
     const definition = lookup.filters.get(key);
     if (!definition) continue;
-    const field = fieldExpression(definition.path);
+    const field = listColumn(definition.path);
     switch (definition.match) {
       case 'contains':
         conditions.push({ sql: `instr(lower(ifnull(${field}, '')), lower(?)) > 0`, params: [String(value).trim()] });
@@ -116,5 +116,5 @@ export function sortOf(lookup: LookupDefinition, filter: JsonObject): { sql: str
   const key = chosen ? (filter.lookup_sort_key as string) : lookup.default_sort.sort_key;
   const ascending = chosen ? filter.lookup_sort_direction === 1 : lookup.default_sort.direction === 1;
   const direction = ascending ? 'ASC' : 'DESC';
-  return { sql: `${fieldExpression(lookup.sortPaths.get(key)!)} ${direction}, seq ${direction}` };
+  return { sql: `${listColumn(lookup.sortPaths.get(key)!)} ${direction}, seq ${direction}` };
 }

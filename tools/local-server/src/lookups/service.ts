@@ -91,7 +91,7 @@ export class LookupService {
 
   private where(lookup: StoredLookup): { sql: string; params: SqlValue[] } {
     const conditions = [
-      { sql: 'entity = ? AND temp = 0', params: [lookup.definition.lookup_entity] as SqlValue[] },
+      { sql: 'entity = ?', params: [lookup.definition.lookup_entity] as SqlValue[] },
       ...filterConditions(lookup.definition, lookup.filter),
     ];
     return { sql: conditions.map((c) => c.sql).join(' AND '), params: conditions.flatMap((c) => c.params) };
@@ -99,7 +99,7 @@ export class LookupService {
 
   private count(lookup: StoredLookup): number {
     const where = this.where(lookup);
-    return (this.db.prepare(`SELECT count(*) AS n FROM documents WHERE ${where.sql}`).get(...where.params) as { n: number }).n;
+    return (this.db.prepare(`SELECT count(*) AS n FROM list_values WHERE ${where.sql}`).get(...where.params) as { n: number }).n;
   }
 
   private pageCount(lookup: StoredLookup, hits: number): number {
@@ -115,7 +115,7 @@ export class LookupService {
     const where = this.where(lookup);
     const size = lookup.definition.page_size;
     const seqs = this.db
-      .prepare(`SELECT seq FROM documents WHERE ${where.sql} ORDER BY ${sortOf(lookup.definition, lookup.filter).sql} LIMIT ? OFFSET ?`)
+      .prepare(`SELECT seq FROM list_values WHERE ${where.sql} ORDER BY ${sortOf(lookup.definition, lookup.filter).sql} LIMIT ? OFFSET ?`)
       .pluck()
       .all(...where.params, size, (lookup.doc.lookup_page as number) * size) as number[];
     const bodies = new Map(

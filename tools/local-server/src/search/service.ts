@@ -1,6 +1,7 @@
 import type { JsonObject } from '../catalog.ts';
 import type { Db } from '../database.ts';
 import type { UserRights } from '../rights.ts';
+import { highlight, queryWords, snippet } from './highlight.ts';
 
 export interface SearchRequest {
   q: string;
@@ -18,8 +19,7 @@ const maxTerms = 8;
  * all of which must match. Words are letters and digits only, so nothing the user
  * types can change the expression's syntax.
  */
-export function ftsQuery(text: string): string | undefined {
-  const words = (text.match(/[\p{L}\p{N}]+/gu) ?? []).slice(0, maxTerms);
+export function ftsQuery(words: string[]): string | undefined {
   return words.length === 0 ? undefined : words.map((word) => `"${word}"*`).join(' ');
 }
 
@@ -27,11 +27,7 @@ interface HitRow {
   id: string;
   entity: string;
   body: string;
-  document_number_mark: string | null;
-  document_title_mark: string | null;
-  document_sub_title_mark: string | null;
-  document_description_mark: string | null;
-  blob_snippet: string | null;
+  blob: string | null;
 }
 
 export class SearchService {
@@ -40,7 +36,8 @@ export class SearchService {
   search(rights: UserRights, request: SearchRequest): JsonObject[] {
     const entities = request.entity ? rights.visibleEntities.filter((e) => e === request.entity) : rights.visibleEntities;
     if (entities.length === 0) return [];
-    const match = ftsQuery(request.q);
+    const words = queryWords(request.q, maxTerms);
+    const match = ftsQuery(words);
     const conditions = [`d.entity IN (SELECT value FROM json_each(?))`, 'd.temp = 0'];
     const params: (string | number)[] = [JSON.stringify(entities)];
     if (request.parentId) {
@@ -54,54 +51,66 @@ export class SearchService {
       );
       params.push(JSON.stringify(request.tags), new Set(request.tags).size);
     }
-    const rows = match ? this.ranked(match, conditions, params) : this.unranked(conditions, params);
-    return rows.map((row) => this.hit(row));
+    const seqs = match ? this.ranked(match, conditions, params) : this.unranked(conditions, params);
+    return this.rows(seqs).map((row) => this.hit(row, words));
   }
 
-  private ranked(match: string, conditions: string[], params: (string | number)[]): HitRow[] {
-    const marks = displayFields
-      .map((field, column) => `highlight(search_index, ${column}, '<mark>', '</mark>') AS ${field}_mark`)
-      .join(', ');
+  private ranked(match: string, conditions: string[], params: (string | number)[]): number[] {
     return this.db
       .prepare(
-        `SELECT d.id, d.entity, d.body, ${marks},
-                snippet(search_index, 4, '<mark>', '</mark>', '…', 12) AS blob_snippet
-         FROM search_index JOIN documents d ON d.seq = search_index.rowid
+        `SELECT d.seq FROM search_index JOIN documents d ON d.seq = search_index.rowid
          WHERE search_index MATCH ? AND ${conditions.join(' AND ')}
          ORDER BY bm25(search_index, 10.0, 5.0, 2.0, 1.0, 1.0), d.seq DESC
          LIMIT ${hitLimit}`,
       )
-      .all(match, ...params) as HitRow[];
+      .pluck()
+      .all(match, ...params) as number[];
   }
 
   /** An empty or "*" query lists records in title order, as pickers expect before anything is typed. */
-  private unranked(conditions: string[], params: (string | number)[]): HitRow[] {
+  private unranked(conditions: string[], params: (string | number)[]): number[] {
     return this.db
       .prepare(
-        `SELECT d.id, d.entity, d.body FROM documents d
-         WHERE ${conditions.join(' AND ')}
+        `SELECT d.seq FROM documents d WHERE ${conditions.join(' AND ')}
          ORDER BY json_extract(d.body, '$.document_title'), d.seq LIMIT ${hitLimit}`,
       )
-      .all(...params) as HitRow[];
+      .pluck()
+      .all(...params) as number[];
   }
 
-  private hit(row: HitRow): JsonObject {
+  private rows(seqs: number[]): HitRow[] {
+    const rows = this.db
+      .prepare(
+        `SELECT d.seq, d.id, d.entity, d.body,
+                (SELECT document_blob FROM search_index WHERE rowid = d.seq) AS blob
+         FROM documents d WHERE d.seq IN (SELECT value FROM json_each(?))`,
+      )
+      .all(JSON.stringify(seqs)) as (HitRow & { seq: number })[];
+    const bySeq = new Map(rows.map((row) => [row.seq, row]));
+    return seqs.map((seq) => bySeq.get(seq)!);
+  }
+
+  private hit(row: HitRow, words: string[]): JsonObject {
     const record = JSON.parse(row.body) as JsonObject;
-    const highlights: JsonObject[] = [];
-    for (const field of displayFields) {
-      const marked = row[`${field}_mark`];
-      if (marked && marked.includes('<mark>')) highlights.push({ field, snippet: marked });
-    }
     const hit: JsonObject = {
       id: row.id,
       _id: row.id,
       document_entity: row.entity,
       document_model: row.entity,
       document_tags: Array.isArray(record.document_tags) ? record.document_tags : [],
-      highlights,
+      highlights: [],
     };
-    for (const field of displayFields) if (record[field] !== undefined) hit[field] = record[field];
-    if (row.blob_snippet && row.blob_snippet.includes('<mark>')) hit.document_blob_snippet = row.blob_snippet;
+    const highlights: JsonObject[] = [];
+    for (const field of displayFields) {
+      const value = record[field];
+      if (value === undefined) continue;
+      hit[field] = value;
+      const marked = typeof value === 'string' ? highlight(value, words) : undefined;
+      if (marked) highlights.push({ field, snippet: marked });
+    }
+    hit.highlights = highlights;
+    const passage = row.blob ? snippet(row.blob, words) : undefined;
+    if (passage) hit.document_blob_snippet = passage;
     return hit;
   }
 }
