@@ -50,7 +50,9 @@ export function snippet(text: string, prefixes: string[], size = 12): string | u
   const list = words(text, prefixes);
   const first = list.findIndex((word) => word.matched);
   if (first < 0) return undefined;
-  const begin = Math.max(0, Math.min(first - 3, list.length - size));
+  // A few words of context before the match, and never a window that misses it.
+  const lead = Math.min(3, size - 1);
+  const begin = Math.max(0, Math.min(first - lead, list.length - size));
   const end = Math.min(list.length, begin + size) - 1;
   const from = begin === 0 ? 0 : list[begin].start;
   const to = end === list.length - 1 ? text.length : list[end].end;
