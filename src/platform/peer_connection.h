@@ -41,7 +41,7 @@ class VideoTrack {
   virtual ~VideoTrack() = default;
   // One Annex B access unit. Samples written after the connection closed are dropped.
   virtual Outcome write_sample(std::vector<std::uint8_t> access_unit, std::chrono::nanoseconds duration,
-                              bool keyframe) = 0;
+                               bool keyframe) = 0;
 };
 
 struct RemoteCandidate {

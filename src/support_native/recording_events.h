@@ -27,7 +27,11 @@ class RecordingEvents final : public EventSink {
       events_.push_back({std::string(event), payload});
     }
     changed_.notify_all();
+    if (listener) listener(event, payload);
   }
+
+  // Called after each event is recorded, on the sending thread; set before use.
+  std::function<void(std::string_view, const nlohmann::ordered_json&)> listener;
 
   std::vector<SentEvent> all() const {
     std::lock_guard lock(mutex_);

@@ -185,6 +185,7 @@ class WebrtcbinPeer final : public PeerConnection {
     gst_object_unref(sink);
     if (!linked) return fail("Unable to link the H.264 track to webrtcbin");
     track_id_ = spec.track_id;
+    stream_id_ = spec.stream_id;
 
     GstPad* source_pad = gst_element_get_static_pad(source, "src");
     gst_pad_add_probe(source_pad, GST_PAD_PROBE_TYPE_EVENT_UPSTREAM, &WebrtcbinPeer::on_upstream_event, this, nullptr);
@@ -302,21 +303,24 @@ class WebrtcbinPeer final : public PeerConnection {
     g_object_unref(ice);
   }
 
-  // webrtcbin names the track after its pad; the agent sees the track id we chose.
+  // webrtcbin writes msid only once media flows, and names the track after its pad:
+  // the agent must see our stream and track ids from the first offer on.
   std::string with_track_id(std::string_view sdp) const {
+    const std::string msid = "a=msid:" + stream_id_ + " " + track_id_ + "\r\n";
+    const bool has_msid = sdp.find("a=msid:") != std::string_view::npos;
     std::string rewritten;
     while (!sdp.empty()) {
       auto end = sdp.find('\n');
       std::string_view line = sdp.substr(0, end == std::string_view::npos ? sdp.size() : end + 1);
       sdp.remove_prefix(line.size());
-      if (line.starts_with("a=msid:") && !track_id_.empty()) {
-        auto space = line.find(' ');
-        if (space != std::string_view::npos) {
-          rewritten.append(line.substr(0, space + 1)).append(track_id_).append("\r\n");
-          continue;
-        }
+      if (track_id_.empty()) {
+        rewritten.append(line);
+      } else if (line.starts_with("a=msid:")) {
+        rewritten.append(msid);
+      } else {
+        rewritten.append(line);
+        if (!has_msid && line.starts_with("a=mid:")) rewritten.append(msid);
       }
-      rewritten.append(line);
     }
     return rewritten;
   }
@@ -346,6 +350,7 @@ class WebrtcbinPeer final : public PeerConnection {
   std::vector<gulong> handlers_;
   std::shared_ptr<TrackGate> gate_ = std::make_shared<TrackGate>();
   std::string track_id_;
+  std::string stream_id_;
 };
 
 }  // namespace

@@ -1,0 +1,315 @@
+// The six commands as the page meets them: through the command table, with the real
+// webrtcbin peer, a real X window under Xvfb as capture target and a receiving
+// webrtcbin on loopback as the agent.
+#include "support_native/support_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <future>
+
+#include "platform/gstreamer/testing/answering_peer.h"
+#include "platform/linux/testing/x11_test_window.h"
+#include "support_native/native_support_state.h"
+#include "support_native/recording_events.h"
+
+namespace quorvel::support {
+namespace {
+
+using nlohmann::json;
+
+class SupportCommands : public ::testing::Test {
+ protected:
+  SupportCommands() {
+    setenv("QUORVEL_SUPPORT_LOOPBACK_ICE", "1", 1);
+    manage_support_state(registry);
+    add_support_commands(table);
+  }
+  ~SupportCommands() override { (void)call("native_support_stop"); }
+
+  CommandResult call(std::string_view name, const std::string& args = "{}") {
+    return call_from(window.handle(), name, args);
+  }
+  CommandResult call_from(const platform::WindowHandle& from, std::string_view name, const std::string& args) {
+    std::promise<CommandResult> reply;
+    table.dispatch(name, args, from, [&](CommandResult result) { reply.set_value(std::move(result)); });
+    return reply.get_future().get();
+  }
+  std::string offer(const std::string& session_id = "session-1") {
+    auto result = call("native_support_create_offer",
+                       R"({"config":{"sessionId":")" + session_id + R"(","iceServers":[]}})");
+    EXPECT_TRUE(result) << result.error();
+    return result ? result.value()["description"]["sdp"].get<std::string>() : "";
+  }
+  int count(std::string_view stage) {
+    auto stages = events.stages();
+    return static_cast<int>(std::count(stages.begin(), stages.end(), stage));
+  }
+
+  // Destroyed in reverse: the state (and any session) before the runtime and sink.
+  RecordingEvents events;
+  TaskRunner runtime{2};
+  StateRegistry registry;
+  CommandServices services{registry, events, runtime};
+  CommandTable table{services};
+  platform::testing::X11TestWindow window{640, 360};
+};
+
+TEST_F(SupportCommands, WithoutASessionOnlyAvailableAndStopSucceed) {
+  EXPECT_EQ(call("native_support_available").value(), json(true));
+  const std::pair<const char*, const char*> calls[] = {
+      {"native_support_set_answer", R"({"description":{"type":"answer","sdp":"v=0"}})"},
+      {"native_support_set_answer", R"({"description":{"type":"offer","sdp":"v=0"}})"},
+      {"native_support_add_ice_candidate", R"({"candidate":{"candidate":"candidate:1 1 UDP 1 127.0.0.1 9 typ host"}})"},
+      {"native_support_save_next_frame", "{}"},
+  };
+  for (auto [name, args] : calls) {
+    auto result = call(name, args);
+    ASSERT_FALSE(result) << name;
+    EXPECT_EQ(result.error(), "Native support session is not active") << name;
+  }
+  EXPECT_EQ(call("native_support_stop").value(), json(nullptr));
+  EXPECT_EQ(call("native_support_stop").value(), json(nullptr));
+  EXPECT_TRUE(events.all().empty());
+}
+
+TEST_F(SupportCommands, MalformedRecordsAreRefusedBeforeAnythingRuns) {
+  const std::pair<const char*, const char*> cases[] = {
+      {R"({})", "command native_support_create_offer missing required key config"},
+      {R"({"config":{"sessionId":"s"}})",
+       "invalid args `config` for command `native_support_create_offer`: missing field `iceServers`"},
+      {R"({"config":{"sessionId":"s","sessionId":"t","iceServers":[]}})",
+       "invalid args `config` for command `native_support_create_offer`: duplicate field `sessionId`"},
+      {R"({"config":{"sessionId":7,"iceServers":[]}})",
+       "invalid args `config` for command `native_support_create_offer`: invalid type: integer `7`, expected a string"},
+      {R"({"config":{"sessionId":"s","iceServers":[{"urls":"stun:x","username":5}]}})",
+       "invalid args `config` for command `native_support_create_offer`: invalid type: integer `5`, expected a string"},
+  };
+  for (auto [args, error] : cases) {
+    auto result = call("native_support_create_offer", args);
+    ASSERT_FALSE(result) << args;
+    EXPECT_EQ(result.error(), error);
+  }
+  auto candidate = call("native_support_add_ice_candidate", R"({"candidate":{"candidate":"c","sdpMLineIndex":70000}})");
+  EXPECT_EQ(candidate.error(),
+            "invalid args `candidate` for command `native_support_add_ice_candidate`: invalid value: integer `70000`, "
+            "expected an integer from 0 to 65535");
+  auto description = call("native_support_set_answer", R"({"description":{"type":"answer"}})");
+  EXPECT_EQ(description.error(), "invalid args `description` for command `native_support_set_answer`: missing field `sdp`");
+  EXPECT_TRUE(events.all().empty());
+}
+
+TEST_F(SupportCommands, OfferCarriesTheH264TrackWithoutCandidatesAndReportsEachStep) {
+  auto result = call("native_support_create_offer",
+                     R"({"config":{"sessionId":"s-1","iceServers":[{"urls":5},{"urls":[]},{"urls":[1,null]},)"
+                     R"({"urls":["stun:127.0.0.1:3478"]}]}})");
+  ASSERT_TRUE(result) << result.error();
+  const auto& description = result.value()["description"];
+  EXPECT_EQ(description["type"], "offer");
+  const std::string sdp = description["sdp"];
+  EXPECT_NE(sdp.find("m=video"), std::string::npos);
+  EXPECT_NE(sdp.find(" H264/90000"), std::string::npos);
+  EXPECT_NE(sdp.find(" level-asymmetry-allowed=1;packetization-mode=1\r\n"), std::string::npos);
+  EXPECT_NE(sdp.find("a=msid:os-quorvel-support app-window"), std::string::npos) << sdp;
+  EXPECT_EQ(sdp.find("a=candidate"), std::string::npos);
+
+  const std::vector<std::string> first_steps = {"create-offer:start",  "create-offer:start", "webrtc:peer-created",
+                                                "webrtc:track-created", "webrtc:offer-sdp",   "webrtc:offer-created"};
+  auto stages = events.stages();
+  ASSERT_GE(stages.size(), first_steps.size());
+  EXPECT_EQ(std::vector<std::string>(stages.begin(), stages.begin() + 6), first_steps);
+  EXPECT_EQ(count("webrtc:local-description-set"), 1);
+
+  // Every candidate event comes right after its diagnostic, with the four keys in order.
+  ASSERT_TRUE(events.wait_for([](const auto& sent) {
+    for (const auto& event : sent)
+      if (event.name == "support:native-ice-candidate") return true;
+    return false;
+  }));
+  const auto sent = events.all();
+  for (std::size_t i = 0; i < sent.size(); ++i) {
+    if (sent[i].name != "support:native-ice-candidate") continue;
+    const auto& candidate = sent[i].payload;
+    EXPECT_EQ(sent[i - 1].name, "support:diagnostic");
+    EXPECT_EQ(sent[i - 1].payload["stage"], "webrtc:ice-candidate");
+    EXPECT_EQ(sent[i - 1].payload["detail"], candidate["candidate"]);
+    std::vector<std::string> keys;
+    for (auto it = candidate.begin(); it != candidate.end(); ++it) keys.push_back(it.key());
+    EXPECT_EQ(keys, (std::vector<std::string>{"candidate", "sdpMid", "sdpMLineIndex", "usernameFragment"}));
+    EXPECT_TRUE(candidate["candidate"].get<std::string>().starts_with("candidate:"));
+    EXPECT_EQ(candidate["sdpMLineIndex"], 0);
+    EXPECT_TRUE(candidate["sdpMid"].is_string());
+  }
+}
+
+TEST_F(SupportCommands, AnAnswerMustBeOfTypeAnswerAndParse) {
+  offer();
+  for (const char* type : {"Answer", "offer"}) {
+    auto result = call("native_support_set_answer",
+                       R"({"description":{"type":")" + std::string(type) + R"(","sdp":"v=0"}})");
+    EXPECT_EQ(result.error(), "Native support expected an answer SDP");
+  }
+  auto garbage = call("native_support_set_answer", R"({"description":{"type":"answer","sdp":"not sdp"}})");
+  ASSERT_FALSE(garbage);
+  EXPECT_EQ(garbage.error(), "Unable to parse the answer SDP");
+  EXPECT_EQ(count("capture:start"), 0);
+}
+
+TEST_F(SupportCommands, BrokenSessionLockRefusesEverythingButStop) {
+  offer();
+  auto& state = registry.get<NativeSupportState>();
+  EXPECT_THROW((void)state.session.update([](auto&) { throw std::runtime_error("failed while holding the lock"); }),
+               std::runtime_error);
+  for (const char* name : {"native_support_save_next_frame", "native_support_set_answer"}) {
+    auto result = call(name, std::string(name) == "native_support_set_answer"
+                                 ? R"({"description":{"type":"answer","sdp":"v=0"}})"
+                                 : "{}");
+    EXPECT_EQ(result.error(), "Native support state is locked") << name;
+  }
+  events.clear();
+  EXPECT_EQ(call("native_support_stop").value(), json(nullptr));
+  EXPECT_TRUE(events.stages().empty());  // the broken slot counts as empty
+}
+
+TEST_F(SupportCommands, BrokenSessionIdLockRefusesOfferAndStop) {
+  auto& state = registry.get<NativeSupportState>();
+  EXPECT_THROW((void)state.active_session_id.update([](auto&) { throw std::runtime_error("x"); }), std::runtime_error);
+  EXPECT_EQ(call("native_support_create_offer", R"({"config":{"sessionId":"s","iceServers":[]}})").error(),
+            "Native support state is locked");
+  EXPECT_EQ(events.stages(), std::vector<std::string>{"create-offer:start"});
+  EXPECT_EQ(call("native_support_stop").error(), "Native support state is locked");
+}
+
+TEST_F(SupportCommands, ANewOfferFirstStopsTheStoredSession) {
+  offer("first");
+  events.clear();
+  offer("second");
+  const auto sent = events.all();
+  std::vector<std::string> stop_sessions;
+  for (const auto& event : sent)
+    if (event.name == "support:diagnostic" && event.payload["stage"] == "support:stopped")
+      stop_sessions.push_back(event.payload["sessionId"]);
+  EXPECT_EQ(stop_sessions, std::vector<std::string>{"first"});
+}
+
+// The agent side on loopback: candidates travel both ways through the commands and events.
+class StreamingSession : public SupportCommands {
+ protected:
+  StreamingSession() {
+    events.listener = [this](std::string_view name, const nlohmann::ordered_json& payload) {
+      if (name == "support:native-ice-candidate")
+        agent.add_candidate(payload["sdpMLineIndex"].get<unsigned>(), payload["candidate"].get<std::string>());
+    };
+  }
+  ~StreamingSession() override { events.listener = nullptr; }
+
+  CommandResult answer_offer(const platform::WindowHandle& from, const std::string& session_id = "s-1") {
+    auto offered = call_from(from, "native_support_create_offer",
+                             R"({"config":{"sessionId":")" + session_id + R"(","iceServers":[]}})");
+    if (!offered) return offered;
+    auto answer = agent.answer(offered.value()["description"]["sdp"]);
+    if (!answer) return fail(answer.error());
+    json description = {{"description", {{"type", "answer"}, {"sdp", answer.value()}}}};
+    return call("native_support_set_answer", description.dump());
+  }
+
+  platform::testing::AnsweringPeer agent{[this](unsigned mline, std::string candidate) {
+    json args = {{"candidate", {{"candidate", candidate}, {"sdpMLineIndex", mline}}}};
+    table.dispatch("native_support_add_ice_candidate", args.dump(), window.handle(), [](CommandResult) {});
+  }};
+};
+
+bool eventually(const std::function<bool()>& done, std::chrono::seconds timeout = std::chrono::seconds(15)) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
+std::vector<std::string> details_of(const RecordingEvents& events, std::string_view stage) {
+  std::vector<std::string> details;
+  for (const auto& event : events.all())
+    if (event.name == "support:diagnostic" && event.payload["stage"] == stage)
+      details.push_back(event.payload["detail"].is_string() ? event.payload["detail"].get<std::string>() : "");
+  return details;
+}
+
+TEST_F(StreamingSession, TheAgentDecodesTheWindowUntilStop) {
+  auto answered = answer_offer(window.handle());
+  ASSERT_TRUE(answered) << answered.error();
+  ASSERT_TRUE(eventually([&] { return agent.decoded_pictures() >= 10; })) << agent.decoded_pictures();
+  EXPECT_EQ(agent.last_picture().width, 640);
+  EXPECT_EQ(agent.last_picture().height, 360);
+  EXPECT_EQ(count("media:first-frame-sent"), 1);
+  EXPECT_EQ(count("capture:started"), 1);
+  EXPECT_EQ(details_of(events, "capture:window-handle-found"), std::vector<std::string>{window.handle().describe()});
+  const auto first_encoded = details_of(events, "encoder:first-frame-encoded");
+  ASSERT_EQ(first_encoded.size(), 1u);
+  EXPECT_TRUE(first_encoded[0].starts_with("640x360 -> 640x360, ")) << first_encoded[0];
+  EXPECT_TRUE(first_encoded[0].ends_with("annexB=true, nalTypes=[7, 8, 5], hasSps=true, hasPps=true, hasIdr=true"));
+
+  // The first frame of a session is saved; another is saved on request.
+  auto saved = details_of(events, "capture:debug-frame-saved");
+  ASSERT_EQ(saved.size(), 1u);
+  EXPECT_TRUE(std::filesystem::exists(saved[0]));
+  EXPECT_NE(saved[0].find("os-quorvel-support-frame-s-1-"), std::string::npos);
+  ASSERT_TRUE(call("native_support_save_next_frame"));
+  ASSERT_TRUE(eventually([&] { return details_of(events, "capture:debug-frame-saved").size() == 2; }));
+  for (const auto& path : details_of(events, "capture:debug-frame-saved")) std::filesystem::remove(path);
+
+  // A second answer never starts a second capture.
+  json again = {{"description", {{"type", "answer"}, {"sdp", "v=0\r\n"}}}};
+  (void)call("native_support_set_answer", again.dump());
+  EXPECT_EQ(count("capture:start"), 1);
+
+  ASSERT_EQ(call("native_support_stop").value(), json(nullptr));
+  auto stages = events.stages();
+  ASSERT_GE(stages.size(), 2u);
+  EXPECT_EQ(stages.back(), "support:stopped");
+  const auto after_stop = events.all().size();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(events.all().size(), after_stop);
+}
+
+TEST_F(StreamingSession, CaptureStartFailuresAreReturnedAndReported) {
+  auto not_x11 = answer_offer({"HWND", 42});
+  ASSERT_FALSE(not_x11);
+  EXPECT_EQ(not_x11.error(), "The window has no X11 handle (HWND(0x2a))");
+  EXPECT_EQ(count("capture:window-handle-found"), 0);
+  ASSERT_TRUE(call("native_support_stop"));
+
+  events.clear();
+  platform::testing::AnsweringPeer second_agent([](unsigned, std::string) {});
+  auto offered = call_from({"XWindow", 0x7ffffff}, "native_support_create_offer",
+                           R"({"config":{"sessionId":"s-2","iceServers":[]}})");
+  ASSERT_TRUE(offered);
+  auto answer = second_agent.answer(offered.value()["description"]["sdp"]);
+  json description = {{"description", {{"type", "answer"}, {"sdp", answer.value()}}}};
+  auto result = call("native_support_set_answer", description.dump());
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error(), "Unable to start app-window capture: The app window cannot be read from the X server");
+  const auto sent = events.all();
+  const auto& failure = sent[sent.size() - 1].payload;
+  EXPECT_EQ(failure["stage"], "capture:failed");
+  EXPECT_EQ(failure["detail"], "The app window cannot be read from the X server");
+  EXPECT_EQ(failure["likelyCause"], "Native app-window capture failed on the client machine");
+  EXPECT_EQ(details_of(events, "capture:window-valid").size(), 1u);
+}
+
+TEST_F(StreamingSession, AToolWindowFailsThePreflightButIsCaptured) {
+  platform::testing::X11TestWindow tool(320, 200, /*tool_window=*/true);
+  ASSERT_TRUE(answer_offer(tool.handle()));
+  for (const auto& event : events.all())
+    if (event.name == "support:diagnostic" && event.payload["stage"] == "capture:window-valid") {
+      EXPECT_EQ(event.payload["status"], "warning");
+      EXPECT_EQ(event.payload["likelyCause"],
+                "The native window may be frameless, hidden, or reported unusually by Windows");
+    }
+  EXPECT_EQ(count("capture:started"), 1);
+}
+
+}  // namespace
+}  // namespace quorvel::support
