@@ -85,6 +85,11 @@ export class DesktopApp {
     );
   }
 
+  /** Navigates the main frame (WebDriver "navigate to"). */
+  async navigate(url: string): Promise<void> {
+    await request(this.base, "POST", `/session/${this.sessionId}/url`, { url });
+  }
+
   async screenshotPng(): Promise<Buffer> {
     const data = (await request(this.base, "GET", `/session/${this.sessionId}/screenshot`)) as string;
     return Buffer.from(data, "base64");

@@ -7,6 +7,11 @@ export async function visibleWindowsNamed(display: string, name: string): Promis
   return out.split("\n").filter(Boolean);
 }
 
+export async function windowOrigin(display: string, id: string): Promise<{ x: number; y: number }> {
+  const info = await run("xwininfo", ["-id", id], display);
+  return { x: Number(/Absolute upper-left X:\s+(-?\d+)/.exec(info)?.[1]), y: Number(/Absolute upper-left Y:\s+(-?\d+)/.exec(info)?.[1]) };
+}
+
 export async function windowSize(display: string, id: string): Promise<{ width: number; height: number }> {
   const info = await run("xwininfo", ["-id", id], display);
   const width = Number(/Width: (\d+)/.exec(info)?.[1]);
@@ -16,6 +21,11 @@ export async function windowSize(display: string, id: string): Promise<{ width: 
 
 export async function property(display: string, id: string, name: string): Promise<string> {
   return run("xprop", ["-id", id, name], display);
+}
+
+/** Real pointer and keyboard input through the X server (xdotool). */
+export async function xdotool(display: string, ...args: string[]): Promise<string> {
+  return run("xdotool", args, display);
 }
 
 export async function resizeWindow(display: string, id: string, width: number, height: number) {

@@ -139,14 +139,16 @@ gboolean PageBridge::on_script_message(WebKitUserContentManager*, JSCValue* body
 }
 
 gboolean PageBridge::handle_message(JSCValue* body, WebKitScriptMessageReply* reply) {
-  // Messages from another origin, or without our token (another frame), get no
-  // answer at all: returning FALSE lets WebKit reject the call.
-  if (!view_ || !is_app_origin(webkit_web_view_get_uri(view_)) || !jsc_value_is_object(body)) return FALSE;
-  if (js_string(body, "token") != token_) return FALSE;
-
-  const std::string kind = js_string(body, "kind");
+  // Messages from another origin, or without our token (another frame), reach no
+  // command and learn nothing beyond the refusal.
+  const bool trusted = view_ && is_app_origin(webkit_web_view_get_uri(view_)) && jsc_value_is_object(body) &&
+                       js_string(body, "token") == token_;
+  const std::string kind = trusted ? js_string(body, "kind") : "";
   CommandTable* table = kind == "invoke" ? commands_ : kind == "shell" ? shell_commands_ : nullptr;
-  if (!table) return FALSE;
+  if (!table) {
+    webkit_script_message_reply_return_error_message(reply, "not allowed");
+    return TRUE;
+  }
 
   auto shared_reply = std::shared_ptr<WebKitScriptMessageReply>(webkit_script_message_reply_ref(reply), ReplyDeleter{});
   GObjectPtr<JSCContext> context(JSC_CONTEXT(g_object_ref(jsc_value_get_context(body))));
