@@ -11,6 +11,7 @@ test("host benchmark", async () => {
   test.setTimeout(180_000);
   const runs = 3;
   const firstPaint: number[] = [];
+  const toNavigation: number[] = [];
   const rows: [string, string, string][] = [];
   let memory = { rss: 0, pss: 0, processes: 0 };
 
@@ -19,11 +20,12 @@ test("host benchmark", async () => {
     try {
       const process = newestProcessNamed("quorvel");
       if (!process) throw new Error("the app process was not found");
-      const paintEpoch = await app.execute<number>(
+      const page = await app.execute<{ origin: number; paint: number }>(
         `const paint = performance.getEntriesByName("first-contentful-paint")[0] ?? performance.getEntriesByType("paint")[0];
-         return performance.timeOrigin + (paint ? paint.startTime : performance.now());`,
+         return { origin: performance.timeOrigin, paint: performance.timeOrigin + (paint ? paint.startTime : performance.now()) };`,
       );
-      firstPaint.push(paintEpoch - startedAtMs(process));
+      firstPaint.push(page.paint - startedAtMs(process));
+      toNavigation.push(page.origin - startedAtMs(process));
 
       if (run === runs - 1) {
         await new Promise((settle) => setTimeout(settle, 2000)); // let start-up work settle
@@ -59,6 +61,7 @@ test("host benchmark", async () => {
   const paint = summarise(firstPaint);
   rows.unshift(
     ["cold start → first paint (median of 3)", `${paint.p50.toFixed(0)} ms`, "≤ 600 ms"],
+    ["  of which process start → navigation start", `${summarise(toNavigation).p50.toFixed(0)} ms`, ""],
     [`memory, ${memory.processes} processes: RSS / PSS`, `${(memory.rss / 1024).toFixed(0)} / ${(memory.pss / 1024).toFixed(0)} MB`, "PSS ≤ 230 MB"],
   );
 
