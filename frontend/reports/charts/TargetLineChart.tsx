@@ -1,0 +1,66 @@
+import { Area, AreaChart, CartesianGrid, ReferenceLine, Tooltip, XAxis, YAxis } from "recharts";
+import {
+  CARTESIAN_MARGIN,
+  categoryAxisProps,
+  formatRounded,
+  GUIDE_DASH,
+  ValueTick,
+  valueAxisProps,
+} from "./axisTicks";
+import { ChartFrame } from "./ChartFrame";
+import { ChartTooltip } from "./ChartTooltip";
+import { chartRecords, domainPair } from "./chartInputs";
+import { CHART_INK, GUIDE_LINE, paletteAt } from "./palette";
+import { targetLineDomain } from "./targetLineDomain";
+
+export interface TargetLineChartProps {
+  /** Records with `label` and `value`; anything but a list counts as empty. */
+  data?: unknown;
+  target?: unknown;
+  /** "auto" or a pair of numbers. */
+  yDomain?: unknown;
+  height?: number;
+}
+
+const series = paletteAt(0);
+
+/** An area over `value` with a horizontal line at the target. */
+export function TargetLineChart({ data, target = 95, yDomain = "auto", height = 220 }: TargetLineChartProps) {
+  const records = chartRecords(data);
+  const targetValue = typeof target === "number" && Number.isFinite(target) ? target : null;
+  const domain =
+    domainPair(yDomain) ??
+    targetLineDomain(
+      records.map((record) => record.value),
+      targetValue,
+    );
+  return (
+    <ChartFrame height={height}>
+      <AreaChart
+        responsive
+        style={{ width: "100%", height: "100%" }}
+        data={records}
+        margin={CARTESIAN_MARGIN}
+      >
+        <CartesianGrid vertical={false} strokeDasharray={GUIDE_DASH} stroke={GUIDE_LINE} />
+        <XAxis {...categoryAxisProps} interval="preserveStartEnd" />
+        <YAxis {...valueAxisProps} width={45} domain={domain} tick={<ValueTick format={formatRounded} />} />
+        <Tooltip content={(props) => <ChartTooltip {...props} valueLabel="Records" />} />
+        {targetValue !== null && (
+          <ReferenceLine y={targetValue} stroke={CHART_INK} strokeWidth={1.5} ifOverflow="extendDomain" />
+        )}
+        <Area
+          type="linear"
+          dataKey="value"
+          stroke={series.stroke}
+          strokeWidth={2}
+          fill={series.fill}
+          fillOpacity={0.15}
+          dot={false}
+          activeDot={false}
+          isAnimationActive={false}
+        />
+      </AreaChart>
+    </ChartFrame>
+  );
+}
