@@ -1,0 +1,78 @@
+import type { Page } from "@playwright/test";
+import { addAudioTap, resetPeak, tapState } from "../support/audioTap";
+import { expect, test } from "../support/gallery";
+
+// Plays through useSound on the gallery page, listening to what reaches the speakers.
+
+test.beforeEach(async ({ page, galleryUrl }) => {
+  await addAudioTap(page);
+  await page.goto(`${galleryUrl}/sound.html`);
+  // The page draws its waveforms first; clicks during that would only wait longer.
+  await expect(page.getByText(/peak …/)).toHaveCount(0, { timeout: 20_000 });
+});
+
+async function play(page: Page, sound: string): Promise<void> {
+  await resetPeak(page);
+  await page.getByRole("button", { name: `Play ${sound}`, exact: true }).click();
+}
+
+async function heardPeak(page: Page): Promise<number> {
+  await expect.poll(async () => (await tapState(page)).peak, { timeout: 3000 }).toBeGreaterThan(0.01);
+  // Let the rest of the sound pass so the peak covers all of it.
+  await page.waitForTimeout(400);
+  return (await tapState(page)).peak;
+}
+
+async function expectSilence(page: Page): Promise<void> {
+  await page.waitForTimeout(600);
+  expect((await tapState(page)).peak).toBe(0);
+}
+
+test("the save chord is heard at the chosen level, read when it plays", async ({ page }) => {
+  await play(page, "save");
+  const full = await heardPeak(page);
+  expect(full).toBeGreaterThan(0.17);
+  expect(full).toBeLessThan(0.23);
+
+  await page.getByLabel("Level 2 (volume 0.33)").check();
+  await play(page, "save");
+  const quiet = await heardPeak(page);
+  // The first note peaks at 0.0594; the next one starts over its tail.
+  expect(quiet).toBeGreaterThan(0.055);
+  expect(quiet).toBeLessThan(0.075);
+  expect((await tapState(page)).contexts).toBe(1);
+});
+
+test("with sound off nothing plays and no audio context is made", async ({ page }) => {
+  await page.getByLabel("Level 1 (off)").check();
+  for (const sound of ["open", "close", "minimise", "restore", "move", "warning", "save"]) await play(page, sound);
+  await expectSilence(page);
+  expect((await tapState(page)).contexts).toBe(0);
+});
+
+test("reduced motion silences sounds, and its change is picked up at once", async ({ page }) => {
+  await page.emulateMedia({ reducedMotion: "reduce" });
+  await play(page, "open");
+  await expectSilence(page);
+  expect((await tapState(page)).contexts).toBe(0);
+
+  await page.emulateMedia({ reducedMotion: "no-preference" });
+  await play(page, "open");
+  expect(await heardPeak(page)).toBeGreaterThan(0.05);
+});
+
+test("a closed audio context is replaced and a suspended one resumed", async ({ page }) => {
+  await play(page, "warning");
+  await heardPeak(page);
+
+  await page.evaluate(() => (window as unknown as { audioTap: { contexts: AudioContext[] } }).audioTap.contexts[0]?.close());
+  await play(page, "warning");
+  await heardPeak(page);
+  expect(await tapState(page)).toMatchObject({ contexts: 2, states: ["closed", "running"] });
+
+  await page.evaluate(() => (window as unknown as { audioTap: { contexts: AudioContext[] } }).audioTap.contexts[1]?.suspend());
+  await expect.poll(async () => (await tapState(page)).states[1]).toBe("suspended");
+  await play(page, "warning");
+  await heardPeak(page);
+  expect(await tapState(page)).toMatchObject({ contexts: 2, states: ["closed", "running"] });
+});
