@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <future>
 
 #include "platform/gstreamer/testing/answering_peer.h"
@@ -309,6 +310,37 @@ TEST_F(StreamingSession, AToolWindowFailsThePreflightButIsCaptured) {
                 "The native window may be frameless, hidden, or reported unusually by Windows");
     }
   EXPECT_EQ(count("capture:started"), 1);
+}
+
+std::size_t thread_count() {
+  const auto tasks = std::filesystem::directory_iterator("/proc/self/task");
+  return static_cast<std::size_t>(std::distance(begin(tasks), end(tasks)));
+}
+
+std::size_t webrtcbin_threads() {
+  std::size_t count = 0;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream comm(task.path() / "comm");
+    std::string name;
+    std::getline(comm, name);
+    if (name.starts_with("webrtcbin")) ++count;
+  }
+  return count;
+}
+
+TEST_F(StreamingSession, SessionsInARowLeaveNoThreadsBehind) {
+  ASSERT_TRUE(answer_offer(window.handle(), "warm-up"));
+  ASSERT_TRUE(call("native_support_stop"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const auto before = thread_count();
+  const auto before_webrtcbin = webrtcbin_threads();
+  for (int i = 0; i < 5; ++i) {
+    ASSERT_TRUE(call("native_support_create_offer", R"({"config":{"sessionId":"s","iceServers":[]}})"));
+    ASSERT_TRUE(call("native_support_stop"));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(webrtcbin_threads(), before_webrtcbin);  // every peer connection was freed
+  EXPECT_LE(thread_count(), before);  // streaming threads return to GStreamer's pool
 }
 
 }  // namespace

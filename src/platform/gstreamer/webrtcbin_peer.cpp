@@ -124,8 +124,10 @@ class WebrtcbinPeer final : public PeerConnection {
     if (options.loopback_candidates) add_loopback_address();
 
     GstBus* bus = gst_pipeline_get_bus(GST_PIPELINE(pipeline_.get()));
-    // Nobody reads the bus; drop its messages instead of letting them pile up.
-    gst_bus_set_sync_handler(bus, [](GstBus*, GstMessage*, gpointer) { return GST_BUS_DROP; }, nullptr, nullptr);
+    // Nobody reads the bus: a flushing bus drops every message. (A sync handler
+    // that drops them keeps the pipeline referenced after it stops, leaking
+    // webrtcbin and its threads with every session.)
+    gst_bus_set_flushing(bus, TRUE);
     gst_object_unref(bus);
 
     connect("on-ice-candidate", G_CALLBACK(+[](GstElement*, guint mline, gchar* candidate, gpointer self) {

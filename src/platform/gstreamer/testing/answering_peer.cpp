@@ -84,7 +84,7 @@ AnsweringPeer::AnsweringPeer(std::function<void(unsigned, std::string)> on_candi
                    native_.get());
   g_signal_connect(native_->webrtc, "pad-added", G_CALLBACK(on_incoming_pad), native_.get());
   GstBus* bus = gst_pipeline_get_bus(GST_PIPELINE(native_->pipeline));
-  gst_bus_set_sync_handler(bus, [](GstBus*, GstMessage*, gpointer) { return GST_BUS_DROP; }, nullptr, nullptr);
+  gst_bus_set_flushing(bus, TRUE);
   gst_object_unref(bus);
   gst_element_set_state(native_->pipeline, GST_STATE_PLAYING);
 }

@@ -1,0 +1,161 @@
+import { type Browser, chromium, type Page } from "playwright-core";
+import { chromiumLaunchOptions } from "../support/chromium";
+import type { DesktopApp } from "../support/desktopApp";
+
+// The support agent's side of a session: Debian's Chromium answering the app's
+// offer on loopback, while the app's commands are driven through its page bridge.
+
+export interface Diagnostic {
+  sessionId: string | null;
+  side: string;
+  stage: string;
+  status: string;
+  message: string;
+  detail: string | null;
+  likelyCause: string | null;
+  timestampMs: number;
+}
+
+export const agentLaunchOptions = () =>
+  chromiumLaunchOptions(["--allow-loopback-in-peer-connection", "--disable-features=WebRtcHideLocalIpsWithMdns"]);
+
+/** Starts recording the app's support events in its page. */
+export async function recordSupportEvents(app: DesktopApp): Promise<void> {
+  await app.execute(`
+    if (window.__support) return;
+    window.__support = { diagnostics: [], statuses: [], candidates: [] };
+    const bridge = window.__QUORVEL__;
+    bridge.listen("support:diagnostic", (e) => window.__support.diagnostics.push(e.payload));
+    bridge.listen("support:native-status", (e) => window.__support.statuses.push(e.payload));
+    bridge.listen("support:native-ice-candidate", (e) => window.__support.candidates.push(e.payload));`);
+}
+
+export async function diagnostics(app: DesktopApp): Promise<Diagnostic[]> {
+  return app.execute<Diagnostic[]>("return window.__support.diagnostics");
+}
+
+export async function clearSupportEvents(app: DesktopApp): Promise<void> {
+  await app.execute("window.__support.diagnostics = []; window.__support.statuses = []; window.__support.candidates = [];");
+}
+
+export async function invoke(app: DesktopApp, name: string, args: Record<string, unknown> = {}): Promise<unknown> {
+  const outcome = await app.call("invoke", name, args);
+  if (!outcome.ok) throw new Error(`${name}: ${String(outcome.error)}`);
+  return outcome.value;
+}
+
+export class Agent {
+  private constructor(
+    private readonly browser: Browser,
+    readonly page: Page,
+  ) {}
+
+  static async launch(): Promise<Agent> {
+    const browser = await chromium.launch(agentLaunchOptions());
+    const page = await browser.newPage();
+    await page.setContent(`<video id="remote" autoplay muted playsinline></video>`);
+    return new Agent(browser, page);
+  }
+
+  /** A fresh peer connection that answers `offerSdp`; returns the answer SDP. */
+  async answer(offerSdp: string): Promise<string> {
+    return this.page.evaluate(async (sdp) => {
+      const state = ((window as any).agent = {
+        candidates: [] as unknown[],
+        frames: 0,
+        firstFrameAt: 0,
+        width: 0,
+        height: 0,
+        pc: new RTCPeerConnection(),
+      });
+      const video = document.getElementById("remote") as HTMLVideoElement;
+      state.pc.onicecandidate = (event) => {
+        if (event.candidate) state.candidates.push(event.candidate.toJSON());
+      };
+      state.pc.ontrack = (event) => {
+        video.srcObject = event.streams[0] ?? new MediaStream([event.track]);
+        const count = () => {
+          video.requestVideoFrameCallback((_, meta) => {
+            state.frames += 1;
+            if (!state.firstFrameAt) state.firstFrameAt = performance.timeOrigin + performance.now();
+            state.width = meta.width;
+            state.height = meta.height;
+            count();
+          });
+        };
+        count();
+      };
+      await state.pc.setRemoteDescription({ type: "offer", sdp });
+      const answer = await state.pc.createAnswer();
+      await state.pc.setLocalDescription(answer);
+      return answer.sdp as string;
+    }, offerSdp);
+  }
+
+  /** Trades candidates between the app and this agent until `stop` is called. */
+  tradeCandidates(app: DesktopApp): () => Promise<void> {
+    let running = true;
+    let fromApp = 0;
+    let fromAgent = 0;
+    const loop = (async () => {
+      while (running) {
+        try {
+        const appCandidates = await app.execute<unknown[]>("return window.__support.candidates");
+        for (const candidate of appCandidates.slice(fromApp))
+          await this.page.evaluate((c) => (window as any).agent.pc.addIceCandidate(c), candidate as object);
+        fromApp = appCandidates.length;
+        const agentCandidates = await this.page.evaluate(() => (window as any).agent.candidates as unknown[]);
+        for (const candidate of agentCandidates.slice(fromAgent))
+          await invoke(app, "native_support_add_ice_candidate", { candidate });
+        fromAgent = agentCandidates.length;
+        } catch (error) {
+          if (running) throw error;
+        }
+        await new Promise((done) => setTimeout(done, 50));
+      }
+    })();
+    loop.catch(() => {});
+    return async () => {
+      running = false;
+      await loop;
+    };
+  }
+
+  async video(): Promise<{ frames: number; firstFrameAt: number; width: number; height: number }> {
+    return this.page.evaluate(() => {
+      const { frames, firstFrameAt, width, height } = (window as any).agent;
+      return { frames, firstFrameAt, width, height };
+    });
+  }
+
+  /** Inbound video totals from the agent's statistics. */
+  async inbound(): Promise<{ framesDecoded: number; bytesReceived: number }> {
+    return this.page.evaluate(async () => {
+      const report = await (window as any).agent.pc.getStats();
+      for (const stat of report.values())
+        if (stat.type === "inbound-rtp" && stat.kind === "video")
+          return { framesDecoded: stat.framesDecoded ?? 0, bytesReceived: stat.bytesReceived ?? 0 };
+      return { framesDecoded: 0, bytesReceived: 0 };
+    });
+  }
+
+  async hangUp(): Promise<void> {
+    await this.page.evaluate(() => (window as any).agent?.pc.close());
+  }
+
+  async close(): Promise<void> {
+    await this.browser.close();
+  }
+}
+
+/** One full session: offer, answer, candidates; resolves once the agent decodes pictures. */
+export async function startSession(app: DesktopApp, agent: Agent, sessionId: string) {
+  const offer = (await invoke(app, "native_support_create_offer", {
+    config: { sessionId, iceServers: [] },
+  })) as { description: { type: string; sdp: string } };
+  const answer = await agent.answer(offer.description.sdp);
+  const stopTrading = agent.tradeCandidates(app);
+  const answeredAt = Date.now();
+  await invoke(app, "native_support_set_answer", { description: { type: "answer", sdp: answer } });
+  return { offer, answer, answeredAt, stopTrading };
+}
