@@ -10,7 +10,7 @@ import {
 import { ChartFrame } from "./ChartFrame";
 import { ChartTooltip } from "./ChartTooltip";
 import { chartRecords, domainPair } from "./chartInputs";
-import { CHART_INK, GUIDE_LINE, paletteAt } from "./palette";
+import { CHART_INK, GUIDE_LINE, HOVER_BAND, paletteAt } from "./palette";
 
 export interface CountBarChartProps {
   /** Records with `label` and the `barKey` value; anything but a list counts as empty. */
@@ -49,7 +49,7 @@ export function CountBarChart({
           domain={domainPair(yDomain) ?? undefined}
           tick={<ValueTick format={formatRoundedLocale} />}
         />
-        <Tooltip content={(props) => <ChartTooltip {...props} valueLabel="Records" />} />
+        <Tooltip cursor={HOVER_BAND} content={(props) => <ChartTooltip {...props} valueLabel="Records" />} />
         {targetValue !== null && (
           <ReferenceLine y={targetValue} stroke={CHART_INK} strokeDasharray="6 6" ifOverflow="extendDomain" />
         )}

@@ -3,7 +3,7 @@ import { CARTESIAN_MARGIN, categoryAxisProps, formatRoundedLocale, GUIDE_DASH } 
 import { ChartFrame } from "./ChartFrame";
 import { ChartTooltip } from "./ChartTooltip";
 import { chartRecords, domainPair } from "./chartInputs";
-import { AXIS_TEXT, GUIDE_LINE } from "./palette";
+import { AXIS_TEXT, GUIDE_LINE, HOVER_BAND } from "./palette";
 import { stackSeries } from "./stackSeries";
 
 export interface StackedBarChartProps {
@@ -44,7 +44,10 @@ export function StackedBarChart({
           tick={{ fill: AXIS_TEXT, fontSize: 10 }}
           tickFormatter={formatRoundedLocale}
         />
-        <Tooltip content={(props) => <ChartTooltip {...props} mode="multi" sort="desc" showDot />} />
+        <Tooltip
+          cursor={HOVER_BAND}
+          content={(props) => <ChartTooltip {...props} mode="multi" sort="desc" showDot />}
+        />
         {stackSeries(keys).map((series) => (
           <Bar
             key={series.key}

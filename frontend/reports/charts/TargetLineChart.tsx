@@ -44,7 +44,15 @@ export function TargetLineChart({ data, target = 95, yDomain = "auto", height = 
       >
         <CartesianGrid vertical={false} strokeDasharray={GUIDE_DASH} stroke={GUIDE_LINE} />
         <XAxis {...categoryAxisProps} interval="preserveStartEnd" />
-        <YAxis {...valueAxisProps} width={45} domain={domain} tick={<ValueTick format={formatRounded} />} />
+        <YAxis
+          {...valueAxisProps}
+          width={45}
+          domain={domain}
+          // Without data recharts drops a fixed domain unless overflow is allowed; the
+          // empty chart still shows its 0–100 scale.
+          allowDataOverflow={records.length === 0}
+          tick={<ValueTick format={formatRounded} />}
+        />
         <Tooltip content={(props) => <ChartTooltip {...props} valueLabel="Records" />} />
         {targetValue !== null && (
           <ReferenceLine y={targetValue} stroke={CHART_INK} strokeWidth={1.5} ifOverflow="extendDomain" />

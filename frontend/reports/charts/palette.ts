@@ -23,3 +23,5 @@ export function paletteAt(index: number): PaletteEntry {
 export const CHART_INK = "#1F2222";
 export const AXIS_TEXT = "#9ca3af";
 export const GUIDE_LINE = "#eceef1";
+/** The band behind the hovered category of bar charts; a light touch, like the guides. */
+export const HOVER_BAND = { fill: "rgba(31, 34, 34, 0.05)" };
