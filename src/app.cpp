@@ -1,28 +1,54 @@
 #include "app.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 #include <thread>
 
 #include "lib/asset_table.h"
 #include "lib/command_table.h"
+#include "lib/environments.h"
 #include "lib/external_url.h"
 #include "lib/shell_commands.h"
 #include "lib/state_registry.h"
 #include "lib/task_runner.h"
+#include "lib/token_store.h"
+#include "lib/token_store_commands.h"
+#include "lib/updater/updater_commands.h"
+#include "platform/config_files.h"
+#include "platform/executable_install.h"
+#include "platform/http_client.h"
+#include "platform/secret_storage.h"
 #include "platform/shell.h"
+#include "platform/user_paths.h"
 #ifdef QUORVEL_WITH_SUPPORT_NATIVE
 #include "support_native/support_commands.h"
 #endif
 
 namespace quorvel {
 
+namespace {
+
+// The installer of an update: the verified executable in place of the running one.
+Outcome install_over_running_executable(std::span<const unsigned char> contents) {
+  auto executable = platform::current_executable();
+  if (!executable) return fail(executable.error());
+  return platform::replace_executable(executable.value(), contents);
+}
+
+}  // namespace
+
 AppExit run_app(const LaunchOptions& options) {
+  // Each environment's API address, stored in the page before the front end runs.
+  const auto environments = read_environment_files(platform::environment_files());
+  for (const auto& warning : environments.warnings) std::fprintf(stderr, "Quorvel: %s\n", warning.c_str());
+
   // 1. The shell's application builder. The opener's link-click script is switched on.
   auto shell = platform::create_shell(platform::ShellOptions{
       .window = config::kMainWindow,
       .automation = options.automation,
-      .page_scripts = {std::string(link_click_script())},
+      .page_scripts = {std::string(link_click_script()), environment_provisioning_script(environments.addresses)},
   });
   if (!shell) throw std::runtime_error("cannot start the desktop shell: " + shell.error());
   platform::Shell& desktop = *shell.value();
@@ -33,14 +59,28 @@ AppExit run_app(const LaunchOptions& options) {
   manage_support_state(registry);
 #endif
 
-  // 3. Shell services: external opener, then process control (the updater joins here).
+  // Services the commands use; declared before the runtime, whose workers may still
+  // be running a command when the app shuts down.
+  const auto http =
+      platform::create_http_client(std::string(config::kProductName) + "/" + std::string(config::kVersion));
+  updater::Updater updater(updater::configured_updater_settings(std::getenv), *http, install_over_running_executable);
+  const auto secrets = platform::open_secret_storage(platform::user_data_dir());
+  TokenStore tokens(*secrets);
+  if (!tokens.load_error().empty())
+    std::fprintf(stderr, "Quorvel: the token store (%s) cannot be read: %s\n", std::string(secrets->kind()).c_str(),
+                 tokens.load_error().c_str());
+
+  // 3. Shell services: external opener, updater, then process control.
   TaskRunner runtime(std::max(2u, std::thread::hardware_concurrency()));
   CommandServices services{registry, desktop.events(), runtime};
   CommandTable shell_commands(services);
   add_window_commands(shell_commands, desktop.window_control());
   add_app_commands(shell_commands);
   add_opener_commands(shell_commands, desktop.opener());
+  updater::add_updater_commands(shell_commands, updater);
   add_process_commands(shell_commands, desktop.process());
+  // The token store: session tokens in protected storage, never in page storage.
+  add_token_store_commands(shell_commands, tokens);
 
   // 4. The command table.
   CommandTable commands(services);

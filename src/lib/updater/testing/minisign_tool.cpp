@@ -1,0 +1,61 @@
+#include "lib/updater/testing/minisign_tool.h"
+
+#include <sodium.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace quorvel::updater::testing {
+
+namespace {
+
+void run(const std::string& command) {
+  if (std::system((command + " >/dev/null 2>&1").c_str()) != 0) throw std::runtime_error("failed: " + command);
+}
+
+std::string quoted(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
+
+}  // namespace
+
+std::string read_text(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+MinisignTool::MinisignTool() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "quorvel-minisign-XXXXXX").string();
+  if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
+  folder_ = pattern;
+  run("minisign -G -W -p " + quoted(folder_ / "key.pub") + " -s " + quoted(folder_ / "key.sec"));
+}
+
+MinisignTool::~MinisignTool() { std::filesystem::remove_all(folder_); }
+
+std::string MinisignTool::public_key_file() const { return read_text(folder_ / "key.pub"); }
+
+std::string MinisignTool::public_key_base64() const {
+  const std::string file = public_key_file();
+  std::string encoded(sodium_base64_ENCODED_LEN(file.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
+  sodium_bin2base64(encoded.data(), encoded.size(), reinterpret_cast<const unsigned char*>(file.data()), file.size(),
+                    sodium_base64_VARIANT_ORIGINAL);
+  encoded.resize(encoded.size() - 1);  // the terminating NUL
+  return encoded;
+}
+
+std::string MinisignTool::sign(const std::vector<unsigned char>& contents, bool legacy,
+                               std::string_view trusted_comment) const {
+  const auto file = folder_ / "payload";
+  std::ofstream(file, std::ios::binary)
+      .write(reinterpret_cast<const char*>(contents.data()), static_cast<std::streamsize>(contents.size()));
+  std::filesystem::remove(folder_ / "payload.minisig");
+  run("minisign -S " + std::string(legacy ? "-l " : "") + "-s " + quoted(folder_ / "key.sec") + " -m " + quoted(file) +
+      " -t '" + std::string(trusted_comment) + "'");
+  return read_text(folder_ / "payload.minisig");
+}
+
+}  // namespace quorvel::updater::testing

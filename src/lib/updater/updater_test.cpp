@@ -1,0 +1,231 @@
+#include "lib/updater/updater.h"
+
+#include <gtest/gtest.h>
+#include <sodium.h>
+
+#include <map>
+#include <nlohmann/json.hpp>
+
+#include "lib/updater/testing/minisign_tool.h"
+#include "lib/updater/updater_commands.h"
+
+namespace quorvel::updater {
+namespace {
+
+using nlohmann::json;
+using testing::MinisignTool;
+
+constexpr const char* kManifestUrl = "https://updates.example/quorvel-updates/latest.json";
+constexpr const char* kDownloadUrl = "https://updates.example/quorvel-updates/quorvel-0.1.32";
+
+// Serves fixed bodies; the network itself is exercised by the desktop tests.
+class FixedServer final : public platform::HttpClient {
+ public:
+  struct Body {
+    std::vector<unsigned char> bytes;
+    bool announce_length = true;
+  };
+  std::map<std::string, Body> bodies;
+  std::vector<std::string> requested;
+
+  Outcome get(std::string_view url, const platform::HttpGetHandlers& handlers) override {
+    if (auto allowed = handlers.allow_address(url); !allowed) return allowed;
+    requested.emplace_back(url);
+    const auto found = bodies.find(std::string(url));
+    if (found == bodies.end()) return fail("GET " + std::string(url) + " answered 404 Not Found");
+    const auto& bytes = found->second.bytes;
+    if (auto started = handlers.on_start(found->second.announce_length ? std::optional(bytes.size()) : std::nullopt);
+        !started)
+      return started;
+    for (std::size_t at = 0; at < bytes.size(); at += 100 * 1024) {
+      const auto size = std::min<std::size_t>(100 * 1024, bytes.size() - at);
+      if (auto kept = handlers.on_chunk({bytes.data() + at, size}); !kept) return kept;
+    }
+    return succeeded();
+  }
+};
+
+std::vector<unsigned char> bytes_of(const std::string& text) { return {text.begin(), text.end()}; }
+
+std::vector<unsigned char> new_executable() {
+  std::vector<unsigned char> bytes(700 * 1024);
+  randombytes_buf(bytes.data(), bytes.size());
+  return bytes;
+}
+
+json manifest(const std::string& version, const std::string& signature, const std::string& url = kDownloadUrl) {
+  return {{"version", version},
+          {"notes", "Faster sign-in"},
+          {"pub_date", "2026-12-15T10:00:00Z"},
+          {"platforms", {{"linux-x86_64", {{"url", url}, {"signature", signature}}}}}};
+}
+
+struct Fixture {
+  MinisignTool signer;
+  FixedServer server;
+  std::vector<std::vector<unsigned char>> installed;
+  Outcome install_result = succeeded();
+  std::vector<DownloadEvent> events;
+  std::vector<unsigned char> payload = new_executable();
+
+  Updater updater(std::string manifest_url = kManifestUrl) {
+    return Updater(UpdaterSettings{.manifest_url = std::move(manifest_url),
+                                   .public_key = signer.public_key_base64(),
+                                   .current_version = "0.1.31"},
+                   server, [this](std::span<const unsigned char> contents) {
+                     installed.emplace_back(contents.begin(), contents.end());
+                     return install_result;
+                   });
+  }
+  void publish(const std::string& version, const std::string& signature) {
+    server.bodies[kManifestUrl] = {bytes_of(manifest(version, signature).dump())};
+    server.bodies[kDownloadUrl] = {payload};
+  }
+  Outcome install(Updater& updater) {
+    return updater.download_and_install([this](const DownloadEvent& event) { events.push_back(event); });
+  }
+};
+
+TEST(Updater, OffersOnlyAVersionGreaterThanTheRunningOne) {
+  Fixture f;
+  auto updater = f.updater();
+  for (const auto& [version, offered] : std::vector<std::pair<std::string, bool>>{
+           {"0.1.32", true}, {"0.2.0", true}, {"0.1.31", false}, {"0.1.30", false}, {"0.1.31-rc.1", false}}) {
+    f.publish(version, "sig");
+    const auto found = updater.check();
+    ASSERT_TRUE(found) << found.error();
+    EXPECT_EQ(found.value().has_value(), offered) << version;
+  }
+  f.publish("0.1.32", "sig");
+  const auto found = updater.check().value();
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->notes, "Faster sign-in");
+  EXPECT_EQ(found->pub_date, "2026-12-15T10:00:00Z");
+  EXPECT_EQ(found->url, kDownloadUrl);
+}
+
+TEST(Updater, ReportsBrokenManifestsAndMissingSettingsAsFailures) {
+  Fixture f;
+  auto updater = f.updater();
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"not json", "the update manifest is not a JSON object"},
+      {R"({"version":"latest"})", "the update manifest's version \"latest\" is not a semantic version"},
+      {R"({"version":"0.1.32","platforms":{"windows-x86_64":{}}})",
+       "the update manifest has no entry for linux-x86_64"},
+      {R"({"version":"0.1.32","platforms":{"linux-x86_64":{"signature":"x"}}})",
+       "the update manifest gives no download address for linux-x86_64"},
+  };
+  for (const auto& [body, error] : cases) {
+    f.server.bodies[kManifestUrl] = {bytes_of(body)};
+    EXPECT_EQ(updater.check().error(), error);
+  }
+  EXPECT_EQ(f.updater("").check().error(), "no update endpoint is configured");
+  EXPECT_EQ(updater.download_and_install([](const DownloadEvent&) {}).error(),
+            "there is no update to install: check for one first");
+}
+
+TEST(Updater, FetchesOnlyOverHttpsOrFromThisMachine) {
+  for (const auto* url :
+       {"https://updates.example/x", "http://127.0.0.1:7300/x", "http://localhost/x", "http://[::1]:80/x"})
+    EXPECT_TRUE(check_update_address(url)) << url;
+  for (const auto* url : {"http://updates.example/x", "http://127.0.0.1.evil.example/x", "ftp://updates.example/x",
+                          "http://127.0.0.1@updates.example/x", "file:///tmp/quorvel"})
+    EXPECT_FALSE(check_update_address(url)) << url;
+
+  Fixture f;
+  auto updater = f.updater("http://updates.example/quorvel-updates/latest.json");
+  EXPECT_EQ(updater.check().error(),
+            "refusing http://updates.example/quorvel-updates/latest.json: updates are only fetched over HTTPS");
+  EXPECT_TRUE(f.server.requested.empty());
+
+  // A plain-HTTP download address in an HTTPS manifest is refused before any byte moves.
+  auto plain = f.updater();
+  f.server.bodies[kManifestUrl] = {
+      bytes_of(manifest("0.1.32", f.signer.sign(f.payload), "http://cdn.example/q").dump())};
+  ASSERT_TRUE(plain.check().value());
+  EXPECT_EQ(f.install(plain).error(), "refusing http://cdn.example/q: updates are only fetched over HTTPS");
+  EXPECT_TRUE(f.installed.empty());
+}
+
+TEST(Updater, DownloadsWithProgressEventsVerifiesThenInstalls) {
+  Fixture f;
+  auto updater = f.updater();
+  f.publish("0.1.32", f.signer.sign(f.payload));
+  ASSERT_TRUE(updater.check().value());
+  const auto installed = f.install(updater);
+  ASSERT_TRUE(installed) << installed.error();
+  ASSERT_EQ(f.installed.size(), 1u);
+  EXPECT_EQ(f.installed[0], f.payload);
+
+  ASSERT_GE(f.events.size(), 3u);
+  EXPECT_EQ(f.events.front().kind, DownloadEvent::Kind::Started);
+  EXPECT_EQ(f.events.front().content_length, f.payload.size());
+  EXPECT_EQ(f.events.back().kind, DownloadEvent::Kind::Finished);
+  std::uint64_t received = 0;
+  for (std::size_t i = 1; i + 1 < f.events.size(); ++i) {
+    EXPECT_EQ(f.events[i].kind, DownloadEvent::Kind::Progress);
+    received += f.events[i].chunk_length;
+  }
+  EXPECT_EQ(received, f.payload.size());
+}
+
+TEST(Updater, AcceptsTheSignatureFieldAsTextOrBase64AndDownloadsWithoutAnnouncedLength) {
+  Fixture f;
+  auto updater = f.updater();
+  const std::string signature = f.signer.sign(f.payload, /*legacy=*/true);
+  std::string encoded(sodium_base64_ENCODED_LEN(signature.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
+  sodium_bin2base64(encoded.data(), encoded.size(), reinterpret_cast<const unsigned char*>(signature.data()),
+                    signature.size(), sodium_base64_VARIANT_ORIGINAL);
+  encoded.pop_back();
+  f.publish("0.1.32", encoded);
+  f.server.bodies[kDownloadUrl].announce_length = false;
+  ASSERT_TRUE(updater.check().value());
+  ASSERT_TRUE(f.install(updater));
+  EXPECT_FALSE(f.events.front().content_length.has_value());
+}
+
+TEST(Updater, NeverInstallsAnUnsignedTamperedOrForeignUpdate) {
+  Fixture f;
+  MinisignTool stranger;
+  auto tampered = f.payload;
+  tampered[1000] ^= 0x20;
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"", "the update signature is not a minisign signature"},
+      {f.signer.sign(tampered), "the update signature does not match the downloaded file"},
+      {stranger.sign(f.payload), "the update was signed with another key"},
+  };
+  for (const auto& [signature, error] : cases) {
+    auto updater = f.updater();
+    f.publish("0.1.32", signature);
+    ASSERT_TRUE(updater.check().value());
+    const auto refused = f.install(updater);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().substr(0, error.size()), error);
+    EXPECT_TRUE(f.installed.empty());
+  }
+}
+
+TEST(Updater, PassesOnAFailedInstallAndAllowsAnotherTry) {
+  Fixture f;
+  auto updater = f.updater();
+  f.publish("0.1.32", f.signer.sign(f.payload));
+  ASSERT_TRUE(updater.check().value());
+  f.install_result = fail("cannot replace /opt/quorvel/quorvel: Permission denied (13)");
+  EXPECT_EQ(f.install(updater).error(), "cannot replace /opt/quorvel/quorvel: Permission denied (13)");
+  f.install_result = succeeded();
+  EXPECT_TRUE(f.install(updater));
+}
+
+TEST(Updater, TakesTheDeploymentsSettingsOverTheBuiltInOnes) {
+  const auto none = configured_updater_settings([](const char*) -> const char* { return nullptr; });
+  EXPECT_EQ(none.current_version, "0.1.31");
+  const auto set = configured_updater_settings([](const char* name) -> const char* {
+    return std::string_view(name) == "QUORVEL_UPDATE_MANIFEST_URL" ? "http://127.0.0.1:9/quorvel-updates/latest.json"
+                                                                   : "KEY";
+  });
+  EXPECT_EQ(set.manifest_url, "http://127.0.0.1:9/quorvel-updates/latest.json");
+  EXPECT_EQ(set.public_key, "KEY");
+}
+
+}  // namespace
+}  // namespace quorvel::updater

@@ -1,0 +1,17 @@
+#pragma once
+// Installing a new version of the running executable.
+#include <filesystem>
+#include <span>
+
+#include "lib/result.h"
+
+namespace quorvel::platform {
+
+// The file this process was started from.
+Result<std::filesystem::path> current_executable();
+
+// Writes `contents` beside `target` and renames it over `target` in one step,
+// keeping the target's permissions. On any failure `target` is left as it was.
+Outcome replace_executable(const std::filesystem::path& target, std::span<const unsigned char> contents);
+
+}  // namespace quorvel::platform

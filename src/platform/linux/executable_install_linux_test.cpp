@@ -1,0 +1,43 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+
+#include "lib/updater/testing/minisign_tool.h"
+#include "platform/executable_install.h"
+
+namespace quorvel::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(ExecutableInstall, SwapsTheFileInOneStepKeepingItsPermissions) {
+  std::string pattern = (fs::temp_directory_path() / "quorvel-install-XXXXXX").string();
+  const fs::path folder = ::mkdtemp(pattern.data());
+  const auto target = folder / "quorvel";
+  std::ofstream(target) << "old version";
+  ::chmod(target.c_str(), 0750);
+  struct stat before {};
+  ::stat(target.c_str(), &before);
+
+  const std::string next = "new version";
+  ASSERT_TRUE(replace_executable(target, {reinterpret_cast<const unsigned char*>(next.data()), next.size()}));
+  EXPECT_EQ(updater::testing::read_text(target), next);
+  struct stat after {};
+  ::stat(target.c_str(), &after);
+  EXPECT_EQ(after.st_mode & 0777, 0750u);
+  EXPECT_NE(after.st_ino, before.st_ino);  // a new file renamed into place, not rewritten
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+
+  // A folder the update cannot be written to leaves the installed file alone.
+  const auto missing = folder / "gone" / "quorvel";
+  const auto refused = replace_executable(missing, {});
+  ASSERT_FALSE(refused);
+  EXPECT_NE(refused.error().find("(2)"), std::string::npos) << refused.error();
+  fs::remove_all(folder);
+
+  EXPECT_EQ(current_executable().value().filename(), "quorvel_foundation_tests");
+}
+
+}  // namespace
+}  // namespace quorvel::platform
