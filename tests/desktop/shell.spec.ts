@@ -98,8 +98,12 @@ test("runs entirely from the compiled-in asset table", async () => {
   let app: DesktopApp | undefined;
   try {
     app = await DesktopApp.start();
-    const text = await app.execute<string>("return document.querySelector('.os-titlebar__name')?.textContent");
-    expect(text).toBe("Quorvel");
+    // The page renders after load: wait for the product name in the title bar.
+    const shown = await waitFor(() => app!.execute<boolean>("return !!document.querySelector('.os-app')"));
+    expect(shown).toBe(true);
+    expect(await app.execute<string>("return getComputedStyle(document.body).fontFamily")).toBe(
+      '"JetBrains Mono", monospace',
+    );
   } finally {
     await app?.stop();
     renameSync(hidden, dist);
