@@ -19,7 +19,7 @@ function pngSize(path: string): { width: number; height: number } {
 }
 
 test.describe("native support streaming", () => {
-  test.describe.configure({ timeout: 240_000 });
+  test.describe.configure({ timeout: 420_000 });
   let app: DesktopApp;
   let agent: Agent;
 
@@ -77,7 +77,7 @@ test.describe("native support streaming", () => {
     expect(positions).toEqual([...positions].sort((a, b) => a - b));
     expect(stages.filter((s) => s === "media:first-frame-sent")).toHaveLength(1);
     expect(all.every((d) => d.side === "client" && d.sessionId === "e2e-session-1")).toBe(true);
-    expect(all.find((d) => d.stage === "capture:window-handle-found")?.detail).toBe(`XWindow(${windowId})`);
+    expect(all.find((d) => d.stage === "capture:window-handle-found")?.detail).toBe(`XWindow(0x${Number(windowId).toString(16)})`);
     expect(all.find((d) => d.stage === "webrtc:peer-connection-state" && d.message.endsWith(": connected"))).toBeTruthy();
     // The status event carries the same records as the diagnostic event.
     const statuses = await app.execute<unknown[]>("return window.__support.statuses");
@@ -116,16 +116,20 @@ test.describe("native support streaming", () => {
       const saved = (await diagnostics(app)).find((d) => d.stage === "capture:debug-frame-saved")?.detail;
       if (saved && existsSync(saved)) rmSync(saved);
     };
-    // Warm up: first sessions load GStreamer plugins and grow pools once.
-    for (let i = 0; i < 3; i++) await runSession(i);
+    // Warm up: the first sessions load GStreamer plugins and fill the allocator's
+    // per-thread arenas (each capture thread gets one) to their limit.
+    for (let i = 0; i < 20; i++) await runSession(i);
     await new Promise((done) => setTimeout(done, 500));
     const before = { threads: threads(), descriptors: descriptors(), memory: memoryKiB(pid).rss };
-    for (let i = 3; i < 53; i++) await runSession(i);
+    for (let i = 20; i < 45; i++) await runSession(i);
+    const halfway = memoryKiB(pid).rss;
+    for (let i = 45; i < 70; i++) await runSession(i);
     await new Promise((done) => setTimeout(done, 1000));
     const after = { threads: threads(), descriptors: descriptors(), memory: memoryKiB(pid).rss };
-    console.log(`support sessions: before ${JSON.stringify(before)}, after ${JSON.stringify(after)}`);
+    console.log(`support sessions: before ${JSON.stringify(before)}, halfway ${halfway} KiB, after ${JSON.stringify(after)}`);
     expect(after.threads).toBeLessThanOrEqual(before.threads);
     expect(after.descriptors).toBeLessThanOrEqual(before.descriptors);
-    expect(after.memory - before.memory).toBeLessThan(30 * 1024);
+    // Freed memory the allocator keeps for reuse levels off; a leak keeps climbing.
+    expect(after.memory - halfway).toBeLessThan(Math.max(8 * 1024, (halfway - before.memory) / 2));
   });
 });
