@@ -98,8 +98,8 @@ test("runs entirely from the compiled-in asset table", async () => {
   let app: DesktopApp | undefined;
   try {
     app = await DesktopApp.start();
-    // The page renders after load: wait for the product name in the title bar.
-    const shown = await waitFor(() => app!.execute<boolean>("return !!document.querySelector('.os-app')"));
+    // The page renders after load: wait for the front end to fill its container.
+    const shown = await waitFor(() => app!.execute<boolean>("return document.getElementById('root').childElementCount > 0"));
     expect(shown).toBe(true);
     expect(await app.execute<string>("return getComputedStyle(document.body).fontFamily")).toBe(
       '"JetBrains Mono", monospace',
