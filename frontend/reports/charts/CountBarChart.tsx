@@ -1,16 +1,10 @@
-import { Bar, BarChart, CartesianGrid, ReferenceLine, Tooltip, XAxis, YAxis } from "recharts";
-import {
-  CARTESIAN_MARGIN,
-  categoryAxisProps,
-  formatRoundedLocale,
-  GUIDE_DASH,
-  ValueTick,
-  valueAxisProps,
-} from "./axisTicks";
+import { Bar, BarChart, ReferenceLine, Tooltip, XAxis, YAxis } from "recharts";
+import { categoryAxisProps, formatRoundedLocale, ValueTick, valueAxisProps } from "./axisTicks";
 import { ChartFrame } from "./ChartFrame";
 import { ChartTooltip } from "./ChartTooltip";
 import { chartRecords, domainPair } from "./chartInputs";
-import { CHART_INK, GUIDE_LINE, HOVER_BAND, paletteAt } from "./palette";
+import { cartesianChartProps, GuideLines } from "./chartParts";
+import { CHART_INK, HOVER_BAND, paletteAt } from "./palette";
 
 export interface CountBarChartProps {
   /** Records with `label` and the `barKey` value; anything but a list counts as empty. */
@@ -35,13 +29,8 @@ export function CountBarChart({
   const targetValue = typeof target === "number" && Number.isFinite(target) ? target : null;
   return (
     <ChartFrame height={height}>
-      <BarChart
-        responsive
-        style={{ width: "100%", height: "100%" }}
-        data={chartRecords(data)}
-        margin={CARTESIAN_MARGIN}
-      >
-        <CartesianGrid vertical={false} strokeDasharray={GUIDE_DASH} stroke={GUIDE_LINE} />
+      <BarChart {...cartesianChartProps} data={chartRecords(data)}>
+        <GuideLines />
         <XAxis {...categoryAxisProps} interval="preserveStartEnd" />
         <YAxis
           {...valueAxisProps}

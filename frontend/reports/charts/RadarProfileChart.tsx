@@ -2,7 +2,8 @@ import { PolarAngleAxis, PolarGrid, PolarRadiusAxis, Radar, RadarChart, Tooltip 
 import { ChartFrame } from "./ChartFrame";
 import { ChartTooltip } from "./ChartTooltip";
 import { chartRecords } from "./chartInputs";
-import { AXIS_TEXT, GUIDE_LINE, paletteAt } from "./palette";
+import { primarySeriesProps } from "./chartParts";
+import { AXIS_TEXT, GUIDE_LINE } from "./palette";
 
 export interface RadarProfileChartProps {
   /** Records with `label` and `value`; anything but a list counts as empty. */
@@ -11,7 +12,6 @@ export interface RadarProfileChartProps {
   valueLabel?: string;
 }
 
-const series = paletteAt(0);
 const RADAR_MARGIN = { top: 12, right: 16, bottom: 8, left: 16 };
 
 /** One `value` series around the categories, on polygon guides. */
@@ -28,16 +28,7 @@ export function RadarProfileChart({ data, height = 260, valueLabel = "Score" }: 
         <PolarAngleAxis dataKey="label" tick={{ fontSize: 12, fill: AXIS_TEXT }} />
         <PolarRadiusAxis tick={false} axisLine={false} />
         <Tooltip content={(props) => <ChartTooltip {...props} valueLabel="Records" />} />
-        <Radar
-          name={valueLabel}
-          dataKey="value"
-          stroke={series.stroke}
-          strokeWidth={2.5}
-          fill={series.fill}
-          fillOpacity={0.15}
-          dot={false}
-          isAnimationActive={false}
-        />
+        <Radar {...primarySeriesProps} name={valueLabel} dataKey="value" strokeWidth={2.5} />
       </RadarChart>
     </ChartFrame>
   );

@@ -1,9 +1,10 @@
-import { Bar, BarChart, CartesianGrid, Tooltip, XAxis, YAxis } from "recharts";
-import { CARTESIAN_MARGIN, categoryAxisProps, formatRoundedLocale, GUIDE_DASH } from "./axisTicks";
+import { Bar, BarChart, Tooltip, XAxis, YAxis } from "recharts";
+import { categoryAxisProps, formatRoundedLocale } from "./axisTicks";
 import { ChartFrame } from "./ChartFrame";
 import { ChartTooltip } from "./ChartTooltip";
 import { chartRecords, domainPair } from "./chartInputs";
-import { AXIS_TEXT, GUIDE_LINE, HOVER_BAND } from "./palette";
+import { cartesianChartProps, GuideLines } from "./chartParts";
+import { AXIS_TEXT, HOVER_BAND } from "./palette";
 import { stackSeries } from "./stackSeries";
 
 export interface StackedBarChartProps {
@@ -27,13 +28,8 @@ export function StackedBarChart({
 }: StackedBarChartProps) {
   return (
     <ChartFrame height={height}>
-      <BarChart
-        responsive
-        style={{ width: "100%", height: "100%" }}
-        data={chartRecords(data)}
-        margin={CARTESIAN_MARGIN}
-      >
-        <CartesianGrid vertical={false} strokeDasharray={GUIDE_DASH} stroke={GUIDE_LINE} />
+      <BarChart {...cartesianChartProps} data={chartRecords(data)}>
+        <GuideLines />
         <XAxis {...categoryAxisProps} />
         <YAxis
           width={52}

@@ -1,16 +1,10 @@
-import { Area, AreaChart, CartesianGrid, ReferenceLine, Tooltip, XAxis, YAxis } from "recharts";
-import {
-  CARTESIAN_MARGIN,
-  categoryAxisProps,
-  formatRounded,
-  GUIDE_DASH,
-  ValueTick,
-  valueAxisProps,
-} from "./axisTicks";
+import { Area, AreaChart, ReferenceLine, Tooltip, XAxis, YAxis } from "recharts";
+import { categoryAxisProps, formatRounded, ValueTick, valueAxisProps } from "./axisTicks";
 import { ChartFrame } from "./ChartFrame";
 import { ChartTooltip } from "./ChartTooltip";
 import { chartRecords, domainPair } from "./chartInputs";
-import { CHART_INK, GUIDE_LINE, paletteAt } from "./palette";
+import { cartesianChartProps, GuideLines, primarySeriesProps } from "./chartParts";
+import { CHART_INK } from "./palette";
 import { targetLineDomain } from "./targetLineDomain";
 
 export interface TargetLineChartProps {
@@ -21,8 +15,6 @@ export interface TargetLineChartProps {
   yDomain?: unknown;
   height?: number;
 }
-
-const series = paletteAt(0);
 
 /** An area over `value` with a horizontal line at the target. */
 export function TargetLineChart({ data, target = 95, yDomain = "auto", height = 220 }: TargetLineChartProps) {
@@ -36,13 +28,8 @@ export function TargetLineChart({ data, target = 95, yDomain = "auto", height = 
     );
   return (
     <ChartFrame height={height}>
-      <AreaChart
-        responsive
-        style={{ width: "100%", height: "100%" }}
-        data={records}
-        margin={CARTESIAN_MARGIN}
-      >
-        <CartesianGrid vertical={false} strokeDasharray={GUIDE_DASH} stroke={GUIDE_LINE} />
+      <AreaChart {...cartesianChartProps} data={records}>
+        <GuideLines />
         <XAxis {...categoryAxisProps} interval="preserveStartEnd" />
         <YAxis
           {...valueAxisProps}
@@ -57,17 +44,7 @@ export function TargetLineChart({ data, target = 95, yDomain = "auto", height = 
         {targetValue !== null && (
           <ReferenceLine y={targetValue} stroke={CHART_INK} strokeWidth={1.5} ifOverflow="extendDomain" />
         )}
-        <Area
-          type="linear"
-          dataKey="value"
-          stroke={series.stroke}
-          strokeWidth={2}
-          fill={series.fill}
-          fillOpacity={0.15}
-          dot={false}
-          activeDot={false}
-          isAnimationActive={false}
-        />
+        <Area {...primarySeriesProps} type="linear" dataKey="value" strokeWidth={2} activeDot={false} />
       </AreaChart>
     </ChartFrame>
   );

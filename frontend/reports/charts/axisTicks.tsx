@@ -73,6 +73,3 @@ export const valueAxisProps = {
   allowDecimals: false,
   tickCount: 5,
 } as const;
-
-export const CARTESIAN_MARGIN = { top: 12, right: 14, bottom: 8, left: 0 };
-export const GUIDE_DASH = "4 4";
