@@ -20,9 +20,9 @@ export function playPatch(
   options: PlayOptions = {},
 ): SoundHandle | null {
   if (!settings.enabled || prefersReducedMotion()) return null;
-  const context = getAudioContext();
-  if (!context) return null;
   try {
+    const context = getAudioContext();
+    if (!context) return null;
     return renderPatch(context, context.destination, patch, context.currentTime, {
       ...options,
       volume: effectiveVolume(options.volume, settings.volume),
