@@ -36,7 +36,11 @@ void scale_nearest(std::span<const std::uint8_t> rgba, PictureSize from, Picture
     const auto source_row = static_cast<std::uint32_t>(std::uint64_t{y} * from.height / to.height);
     const std::uint8_t* source = rgba.data() + std::size_t{source_row} * from.width * 4;
     std::uint8_t* target = output.data() + std::size_t{y} * to.width * 4;
-    for (std::uint32_t x = 0; x < to.width; ++x) std::memcpy(target + std::size_t{x} * 4, source + std::size_t{source_columns[x]} * 4, 4);
+    for (std::uint32_t x = 0; x < to.width; ++x) {
+      std::uint32_t pixel;  // one 4-byte move per pixel
+      std::memcpy(&pixel, source + std::size_t{source_columns[x]} * 4, 4);
+      std::memcpy(target + std::size_t{x} * 4, &pixel, 4);
+    }
   }
 }
 
