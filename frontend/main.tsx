@@ -2,6 +2,13 @@ import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import "../assets/style.css";
 import { App } from "./foundation/App";
+import { applyStoredAppearance } from "./foundation/appearance";
+import { loadTokenStore } from "./foundation/tokenStore";
+
+// Before anything is drawn: the stored theme and font size, and the tokens of the
+// desktop shell's token store (so that the signed-in state is known at once).
+applyStoredAppearance();
+await loadTokenStore();
 
 const container = document.getElementById("root");
 if (!container) throw new Error("the entry page has no #root element");

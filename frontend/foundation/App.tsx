@@ -1,43 +1,69 @@
-import { useEffect, useState } from "react";
-import { appWindow, dragRegion, getVersion, isDesktopShell } from "./bridge";
-import { logos } from "./logos";
+import { useState } from "react";
+import { AppTopBar } from "./AppTopBar";
+import { useAppMode } from "./appMode";
+import { SettingsScreen } from "./settings/SettingsScreen";
+import { SignInScreen } from "./signIn/SignInScreen";
+import { SoundProvider } from "./sound";
+import { SoundSettingsContext } from "./soundSettings/SoundSettingsContext";
+import { useStoredSoundSettings } from "./soundSettings/useStoredSoundSettings";
+import { ToolProvider } from "./ToolProvider";
 import { ToastProvider } from "./toast/ToastProvider";
 import { ToastView } from "./toast/ToastView";
+import { useTool } from "./useTool";
 import "./app.css";
 
-/** The application's top level: a title bar with drag region and window buttons. */
+/** This client's identity towards the server (`X-Request-OS`). */
+export const CLIENT_IDENTITY = "quorvel";
+
+/** The front end's top level: sign-in while signed out, the application otherwise. */
 export function App() {
-  const [version, setVersion] = useState<string | null>(null);
-
-  useEffect(() => {
-    if (!isDesktopShell()) return;
-    getVersion()
-      .then(setVersion)
-      .catch(() => setVersion(null));
-  }, []);
-
   return (
-    <ToastProvider>
-      <div className="os-app">
-        <header className="os-titlebar" {...dragRegion}>
-          <img className="os-titlebar__logo" src={logos.colour} alt="Quorvel" />
-          <span className="os-titlebar__name">Quorvel</span>
-          {version && <span className="os-titlebar__version">v{version}</span>}
-          <span className="os-titlebar__space" {...dragRegion} />
-          {isDesktopShell() && (
-            <>
-              <button type="button" className="os-btn" onClick={() => void appWindow.minimize()}>
-                minimise
-              </button>
-              <button type="button" className="os-btn" onClick={() => void appWindow.close()}>
-                close
-              </button>
-            </>
-          )}
-        </header>
-        <main className="os-app__body" />
-      </div>
+    <ToolProvider>
+      <ScreenChoice />
+    </ToolProvider>
+  );
+}
+
+function ScreenChoice() {
+  const { authed, onAuth } = useTool();
+  return authed ? <SignedInApp /> : <SignInScreen onAuth={onAuth} request_os={CLIENT_IDENTITY} />;
+}
+
+// The shared state containers, outermost first: sound engine, sound settings, window
+// manager, toasts, workspace configuration, live updates, support session, drag and
+// drop. Everything above the body survives a mode switch.
+function SignedInApp() {
+  const sound = useStoredSoundSettings();
+  return (
+    <SoundProvider
+      enabled={sound.enabled}
+      volume={sound.volume}
+      setEnabled={sound.setEnabled}
+      setVolume={sound.setVolume}
+    >
+      <SoundSettingsContext.Provider value={sound}>
+        <ToastProvider>
+          <AppBody />
+        </ToastProvider>
+      </SoundSettingsContext.Provider>
+    </SoundProvider>
+  );
+}
+
+function AppBody() {
+  const [mode, setMode] = useAppMode();
+  const [settingsOpen, setSettingsOpen] = useState(false);
+  return (
+    <div className="os-app" data-mode={mode}>
+      <AppTopBar mode={mode} onOpenSettings={() => setSettingsOpen(true)} />
+      <main className="os-app__body" />
+      <SettingsScreen
+        open={settingsOpen}
+        onClose={() => setSettingsOpen(false)}
+        mode={mode}
+        onModeChange={setMode}
+      />
       <ToastView />
-    </ToastProvider>
+    </div>
   );
 }

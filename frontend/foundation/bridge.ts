@@ -67,5 +67,33 @@ export const revealItem = (path: string) => shell<null>("opener_reveal_item", { 
 export const restartApp = () => shell<null>("process_restart");
 export const exitApp = (code = 0) => shell<null>("process_exit", { code });
 
+/** The token store of the desktop shell: protected per-user storage for access tokens. */
+export const nativeTokenStore = {
+  snapshot: () => shell<Record<string, string>>("token_store_snapshot"),
+  write: (key: string, value: string) => shell<null>("token_store_write", { key, value }),
+  remove: (key: string) => shell<null>("token_store_remove", { key }),
+};
+
+/** What the updater's check reports when the manifest offers a newer version. */
+export interface UpdateInfo {
+  version: string;
+  currentVersion: string;
+  date: string;
+  body: string;
+}
+
+/** Download progress, delivered as "updater:progress" events. */
+export type UpdateProgressEvent =
+  | { event: "Started"; data: { contentLength: number | null } }
+  | { event: "Progress"; data: { chunkLength: number } }
+  | { event: "Finished" };
+
+export const UPDATER_PROGRESS_EVENT = "updater:progress";
+
+export const nativeUpdater = {
+  check: () => shell<UpdateInfo | null>("updater_check"),
+  downloadAndInstall: () => shell<null>("updater_download_and_install"),
+};
+
 /** Marks an element as a window drag region (see the title bars). */
 export const dragRegion = { "data-drag-region": "" } as const;

@@ -1,0 +1,48 @@
+// The two requests that produce an access token (`api/auth`, `api/welcome`). They go
+// out without a token, so not through postFetch.
+
+export type TokenOutcome = { ok: true; accessToken: string } | { ok: false; message: string };
+
+export interface TokenRequest {
+  clientApi: string | null;
+  path: "api/auth" | "api/welcome";
+  body: Record<string, string>;
+  requestOs?: string;
+  /** Shown when there is no usable answer at all ("Auth Error", "Form Error"). */
+  fallback: string;
+}
+
+export async function requestAccessToken({
+  clientApi,
+  path,
+  body,
+  requestOs,
+  fallback,
+}: TokenRequest): Promise<TokenOutcome> {
+  const unusable = (failure: unknown): TokenOutcome => {
+    console.error(`${path} failed:`, failure);
+    return { ok: false, message: fallback };
+  };
+  if (!clientApi) return unusable("no API address is configured for this environment");
+
+  let response: Response;
+  let answer: { error?: unknown; accessToken?: unknown } | null;
+  try {
+    response = await fetch(`${clientApi}${path}`, {
+      method: "POST",
+      headers: { "Content-Type": "application/json", "X-Request-OS": requestOs ?? "" },
+      body: JSON.stringify(body),
+    });
+    answer = await response.json();
+  } catch (failure) {
+    return unusable(failure);
+  }
+  if (!response.ok || answer?.error) {
+    const error = answer?.error;
+    return { ok: false, message: typeof error === "string" && error ? error : response.statusText };
+  }
+  // A success without a token would store nothing usable: it counts as no answer.
+  if (typeof answer?.accessToken !== "string" || !answer.accessToken)
+    return unusable(`the ${path} answer holds no access token`);
+  return { ok: true, accessToken: answer.accessToken };
+}
