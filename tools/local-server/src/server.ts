@@ -16,6 +16,7 @@ import { registerAuthRoutes } from './routes/auth.ts';
 import { registerDocumentRoutes } from './routes/documents.ts';
 import { registerWorkspaceRoutes } from './routes/workspace.ts';
 import { SearchService } from './search/service.ts';
+import { updateFiles } from './updates/updateFiles.ts';
 import { applyDemoCredentials, seedDatabase } from './seed/seed.ts';
 import type { Services } from './services.ts';
 import type { Settings } from './settings.ts';
@@ -56,6 +57,7 @@ export async function startServer(settings: Settings): Promise<RunningServer> {
 
   app.use(cors);
   app.use(services.api.router());
+  app.use(updateFiles(settings.dataDir));
   // The built front end, for browser development and tests; the desktop app ships its own copy.
   if (fs.existsSync(settings.appDir)) app.use('/app', express.static(settings.appDir));
   app.use((request) => {
