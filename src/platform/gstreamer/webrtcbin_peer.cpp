@@ -8,7 +8,6 @@
 #include <gst/sdp/sdp.h>
 #define GST_USE_UNSTABLE_API
 #include <gst/webrtc/webrtc.h>
-#include <nice/agent.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -16,6 +15,7 @@
 #include <string_view>
 
 #include "platform/gstreamer/webrtcbin_ice_servers.h"
+#include "platform/gstreamer/webrtcbin_loopback.h"
 #include "platform/peer_connection.h"
 
 namespace quorvel::platform {
@@ -121,7 +121,7 @@ class WebrtcbinPeer final : public PeerConnection {
       gboolean added = FALSE;
       g_signal_emit_by_name(webrtc_, "add-turn-server", turn.c_str(), &added);
     }
-    if (options.loopback_candidates) add_loopback_address();
+    if (options.loopback_candidates) add_loopback_candidates(webrtc_);
 
     GstBus* bus = gst_pipeline_get_bus(GST_PIPELINE(pipeline_.get()));
     // Nobody reads the bus: a flushing bus drops every message. (A sync handler
@@ -285,24 +285,6 @@ class WebrtcbinPeer final : public PeerConnection {
           if (handler) handler(enum_nick(object, spec));
         }),
         binding, [](gpointer data, GClosure*) { delete static_cast<StateBinding*>(data); }, GConnectFlags{}));
-  }
-
-  void add_loopback_address() {
-    GObject* ice = nullptr;
-    g_object_get(webrtc_, "ice-agent", &ice, nullptr);
-    if (!ice) return;
-    if (g_object_class_find_property(G_OBJECT_GET_CLASS(ice), "agent")) {
-      NiceAgent* agent = nullptr;
-      g_object_get(ice, "agent", &agent, nullptr);
-      if (agent) {
-        NiceAddress address;
-        nice_address_init(&address);
-        nice_address_set_from_string(&address, "127.0.0.1");
-        nice_agent_add_local_address(agent, &address);
-        g_object_unref(agent);
-      }
-    }
-    g_object_unref(ice);
   }
 
   // webrtcbin writes msid only once media flows, and names the track after its pad:

@@ -4,7 +4,7 @@
 #include <gst/sdp/sdp.h>
 #define GST_USE_UNSTABLE_API
 #include <gst/webrtc/webrtc.h>
-#include <nice/agent.h>
+#include "platform/gstreamer/webrtcbin_loopback.h"
 
 #include <atomic>
 #include <mutex>
@@ -68,16 +68,7 @@ AnsweringPeer::AnsweringPeer(std::function<void(unsigned, std::string)> on_candi
   native_->webrtc = gst_element_factory_make("webrtcbin", nullptr);
   g_object_set(native_->webrtc, "bundle-policy", GST_WEBRTC_BUNDLE_POLICY_MAX_BUNDLE, nullptr);
   gst_bin_add(GST_BIN(native_->pipeline), native_->webrtc);
-  GObject* ice = nullptr;
-  g_object_get(native_->webrtc, "ice-agent", &ice, nullptr);
-  NiceAgent* agent = nullptr;
-  g_object_get(ice, "agent", &agent, nullptr);
-  NiceAddress loopback;
-  nice_address_init(&loopback);
-  nice_address_set_from_string(&loopback, "127.0.0.1");
-  nice_agent_add_local_address(agent, &loopback);
-  g_object_unref(agent);
-  g_object_unref(ice);
+  add_loopback_candidates(native_->webrtc);
   g_signal_connect(native_->webrtc, "on-ice-candidate", G_CALLBACK(+[](GstElement*, guint mline, gchar* text, gpointer d) {
                      static_cast<Native*>(d)->on_candidate(mline, text);
                    }),
