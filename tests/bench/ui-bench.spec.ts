@@ -40,7 +40,7 @@ function row(name: string, first: number, warm: number[], target: string): strin
 }
 
 test("charts: first full draw with 200 points", async ({ page, galleryUrl }) => {
-  await page.goto(`${galleryUrl}/charts.html`);
+  await page.goto(`${galleryUrl}/charts.html?bench`);
   await page.evaluate(() => document.fonts.ready);
   const kinds = await page.evaluate(() => (window as unknown as { chartLab: ChartLab }).chartLab.kinds);
   for (const kind of kinds) {
