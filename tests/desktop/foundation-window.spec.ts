@@ -1,0 +1,85 @@
+import { expect, test } from "@playwright/test";
+import { waitFor } from "../support/display";
+import { DesktopApp } from "../support/desktopApp";
+import { property, theOnlyWindow, visibleWindowsNamed, windowOrigin, xdotool } from "../support/x11";
+
+// The title bar of the real window: its buttons and drag regions, driven with real
+// pointer input through the X server.
+
+let app: DesktopApp;
+let windowId: string;
+
+/** Moves the pointer to the middle of the element `selector` (screen coordinates). */
+async function pointAt(selector: string): Promise<{ x: number; y: number }> {
+  const rect = await app.execute<{ x: number; y: number } | null>(
+    `const e = document.querySelector(arguments[0]);
+     if (!e) return null;
+     const r = e.getBoundingClientRect(); return { x: r.x + r.width / 2, y: r.y + r.height / 2 };`,
+    selector,
+  );
+  if (!rect) throw new Error(`nothing matches ${selector}`);
+  const origin = await windowOrigin(app.display.display, windowId);
+  const point = { x: Math.round(origin.x + rect.x), y: Math.round(origin.y + rect.y) };
+  await xdotool(app.display.display, "mousemove", String(point.x), String(point.y));
+  return point;
+}
+
+async function clickOn(selector: string) {
+  await pointAt(selector);
+  await xdotool(app.display.display, "click", "1");
+}
+
+const fullscreen = async () => (await app.call("shell", "window_is_fullscreen")).value === true;
+const wmState = () => property(app.display.display, windowId, "_NET_WM_STATE");
+
+test.beforeAll(async () => {
+  app = await DesktopApp.start();
+  windowId = await theOnlyWindow(app.display.display, "Quorvel");
+  // Signed in (as far as the page knows): the application's top bar with the window controls.
+  await app.call("shell", "token_store_write", { key: "mainAccessToken", value: "window-test" });
+  await app.execute("location.reload()");
+  await waitFor(() => app.execute<boolean>("return !!document.querySelector('.os-window-controls')"));
+});
+test.afterAll(async () => app?.stop());
+
+test("Maximize switches fullscreen on and off, never the maximised state", async () => {
+  await clickOn('button[aria-label="Maximize"]');
+  await waitFor(fullscreen);
+  expect(await wmState()).not.toContain("MAXIMIZED");
+  await clickOn('button[aria-label="Maximize"]');
+  await waitFor(async () => !(await fullscreen()));
+});
+
+test("dragging the bar's empty middle moves the window; its buttons stay buttons", async () => {
+  const before = await windowOrigin(app.display.display, windowId);
+  const start = await pointAt(".os-titlebar__space");
+  const display = app.display.display;
+  await xdotool(display, "mousedown", "1");
+  for (const step of [20, 60, 100, 140])
+    await xdotool(display, "mousemove", String(start.x - step), String(start.y + step / 2));
+  await xdotool(display, "mouseup", "1");
+  const after = await waitFor(async () => {
+    const origin = await windowOrigin(display, windowId);
+    return origin.x !== before.x && origin;
+  });
+  expect(after.x - before.x).toBeLessThan(-100);
+  expect(after.y - before.y).toBeGreaterThan(50);
+
+  // A press on a button inside the bar is the button's, not a drag: reload reloads the page.
+  await app.execute("window.beforeReload = true");
+  await clickOn(".os-window-controls__reload");
+  await waitFor(() => app.execute<boolean>("return !window.beforeReload && !!document.querySelector('.os-titlebar')"));
+  expect(await windowOrigin(display, windowId)).toEqual(after);
+});
+
+test("Minimize hides the window", async () => {
+  await clickOn('button[aria-label="Minimize"]');
+  await waitFor(async () => (await wmState()).includes("_NET_WM_STATE_HIDDEN"));
+  await xdotool(app.display.display, "windowactivate", windowId);
+  await waitFor(async () => !(await wmState()).includes("_NET_WM_STATE_HIDDEN"));
+});
+
+test("Close ends the application", async () => {
+  await clickOn('button[aria-label="Close"]');
+  await waitFor(async () => (await visibleWindowsNamed(app.display.display, "Quorvel")).length === 0);
+});
