@@ -1,0 +1,100 @@
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { expect, test } from "@playwright/test";
+import { type StartedServer, startServer } from "../../tools/local-server/test-support/startServer.mjs";
+import { waitFor } from "../support/display";
+import { DesktopApp } from "../support/desktopApp";
+import { theOnlyWindow, windowOrigin, xdotool } from "../support/x11";
+
+// The desktop app against a real local server: the environment address comes from the
+// installation's configuration file, and the session token lives in the token store
+// (an encrypted file here: no keyring runs under the test display), not in page storage.
+
+let server: StartedServer;
+let home: string;
+
+test.beforeAll(async () => {
+  server = await startServer();
+  home = mkdtempSync(join(tmpdir(), "quorvel-home-"));
+  mkdirSync(join(home, ".config/quorvel"), { recursive: true });
+  writeFileSync(
+    join(home, ".config/quorvel/environments.json"),
+    JSON.stringify({ local: server.baseUrl, demo: "file:///etc/passwd" }),
+  );
+});
+test.afterAll(async () => {
+  await server?.stop();
+  rmSync(home, { recursive: true, force: true });
+});
+
+async function typeInto(app: DesktopApp, selector: string, text: string) {
+  const rect = await app.execute<{ x: number; y: number }>(
+    `const r = document.querySelector(arguments[0]).getBoundingClientRect(); return { x: r.x + r.width / 2, y: r.y + r.height / 2 };`,
+    selector,
+  );
+  const display = app.display.display;
+  const origin = await windowOrigin(display, await theOnlyWindow(display, "Quorvel"));
+  await xdotool(display, "mousemove", String(Math.round(origin.x + rect.x)), String(Math.round(origin.y + rect.y)));
+  await xdotool(display, "click", "1");
+  await xdotool(display, "type", "--delay", "20", text);
+  // The X server delivers the keys after xdotool returns; wait until all have arrived.
+  await waitFor(() => app.execute<boolean>("return document.querySelector(arguments[0]).value === arguments[1]", selector, text));
+}
+
+const shown = (app: DesktopApp, selector: string) =>
+  waitFor(() => app.execute<boolean>("return !!document.querySelector(arguments[0])", selector));
+
+test("signs in to the configured local environment and keeps the token in the token store", async () => {
+  let app = await DesktopApp.start({ home });
+  try {
+    expect(
+      await app.execute<(string | null)[]>(
+        "return ['localClientApi', 'demoClientApi'].map((key) => localStorage.getItem(key))",
+      ),
+    ).toEqual([server.baseUrl, null]);
+
+    // main → demo → local
+    await app.execute("document.querySelector('.os-sign-in__env').click()");
+    await app.execute("document.querySelector('.os-sign-in__env').click()");
+    expect(await app.execute<string>("return localStorage.getItem('systemEnv')")).toBe("local");
+    await typeInto(app, "#os-email", server.demoEmail);
+    await typeInto(app, "#os-password", server.demoPassword);
+    await xdotool(app.display.display, "key", "Return");
+    await shown(app, ".os-titlebar");
+
+    const stored = await app.call("shell", "token_store_snapshot");
+    const token = (stored.value as Record<string, string>).localAccessToken;
+    expect(token).toMatch(/.{16,}/);
+    expect(await app.execute("return Object.keys(localStorage).filter((key) => key.endsWith('AccessToken'))")).toEqual(
+      [],
+    );
+    const sealed = join(home, ".local/share/com.brenmark.quorvel/token-store.sealed");
+    await waitFor(async () => statSync(sealed, { throwIfNoEntry: false }) !== undefined);
+    expect(statSync(sealed).mode & 0o777).toBe(0o600);
+    expect(readFileSync(sealed).includes(token as string)).toBe(false);
+  } finally {
+    await app.stop();
+  }
+
+  // A new start is signed in at once; signing out is remembered across the next one.
+  app = await DesktopApp.start({ home });
+  try {
+    await shown(app, ".os-titlebar");
+    await app.execute("document.querySelector('.os-titlebar__logo-button').click()");
+    await shown(app, ".os-settings");
+    await app.execute(
+      "[...document.querySelectorAll('.os-settings__row')].find((row) => row.textContent === 'Log Out').click()",
+    );
+    await shown(app, ".os-sign-in");
+    expect((await app.call("shell", "token_store_snapshot")).value).toEqual({});
+  } finally {
+    await app.stop();
+  }
+  app = await DesktopApp.start({ home });
+  try {
+    await shown(app, ".os-sign-in");
+  } finally {
+    await app.stop();
+  }
+});
