@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 #include <stdexcept>
 #include <thread>
 
@@ -22,9 +23,7 @@
 #include "platform/secret_storage.h"
 #include "platform/shell.h"
 #include "platform/user_paths.h"
-#ifdef QUORVEL_WITH_SUPPORT_NATIVE
 #include "support_native/support_commands.h"
-#endif
 
 namespace quorvel {
 
@@ -35,6 +34,13 @@ Outcome install_over_running_executable(std::span<const unsigned char> contents)
   auto executable = platform::current_executable();
   if (!executable) return fail(executable.error());
   return platform::replace_executable(executable.value(), contents);
+}
+
+// Dispatches an argument-less command and waits for its reply, whatever it is.
+void run_to_completion(CommandTable& table, std::string_view name) {
+  std::promise<void> replied;
+  table.dispatch(name, "{}", platform::WindowHandle{}, [&replied](CommandResult) { replied.set_value(); });
+  replied.get_future().wait();
 }
 
 }  // namespace
@@ -55,9 +61,7 @@ AppExit run_app(const LaunchOptions& options) {
 
   // 2. Managed state, before any service or command.
   StateRegistry registry;
-#ifdef QUORVEL_WITH_SUPPORT_NATIVE
   manage_support_state(registry);
-#endif
 
   // Services the commands use; declared before the runtime, whose workers may still
   // be running a command when the app shuts down.
@@ -84,13 +88,14 @@ AppExit run_app(const LaunchOptions& options) {
 
   // 4. The command table.
   CommandTable commands(services);
-#ifdef QUORVEL_WITH_SUPPORT_NATIVE
   add_support_commands(commands);
-#endif
 
   // 5. Run: the main window opens on the entry page; returns when the app exits.
   const AssetTable assets(compiled_assets());
   auto exit_code = desktop.run(platform::ShellRunContext{assets, commands, shell_commands});
+  // A support session still running at exit ends through its stop sequence first:
+  // its capture thread schedules work on the runtime, which is torn down next.
+  run_to_completion(commands, "native_support_stop");
   if (!exit_code) throw std::runtime_error("the desktop shell failed: " + exit_code.error());
   return AppExit{exit_code.value(), desktop.restart_requested()};
 }

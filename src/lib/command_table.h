@@ -35,7 +35,8 @@ struct CommandCall {
   CommandServices& services;
 };
 
-using CommandResult = Result<nlohmann::json>;
+// Results keep their keys in the order the body wrote them (some formats fix it).
+using CommandResult = Result<nlohmann::ordered_json>;
 using CommandBody = std::function<CommandResult(const CommandCall&)>;
 using CommandReply = std::function<void(CommandResult)>;
 

@@ -14,7 +14,7 @@ using nlohmann::json;
 
 class NoEvents final : public EventSink {
  public:
-  void emit(std::string_view, const json&) override {}
+  void emit(std::string_view, const nlohmann::ordered_json&) override {}
 };
 
 struct Fixture {

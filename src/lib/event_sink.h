@@ -9,14 +9,9 @@ namespace quorvel {
 class EventSink {
  public:
   virtual ~EventSink() = default;
-  virtual void emit(std::string_view event, const nlohmann::json& payload) = 0;
-
-  // For payloads whose key order is part of their format (diagnostic records, ICE
-  // candidates). Sinks that serialise themselves should override this to keep the
-  // order; the fallback re-sorts the keys.
-  virtual void emit_ordered(std::string_view event, const nlohmann::ordered_json& payload) {
-    emit(event, nlohmann::json::parse(payload.dump()));
-  }
+  // Keys reach the page in the payload's own order, which is part of some formats
+  // (diagnostic records, ICE candidates); a plain json payload converts with its keys sorted.
+  virtual void emit(std::string_view event, const nlohmann::ordered_json& payload) = 0;
 };
 
 }  // namespace quorvel

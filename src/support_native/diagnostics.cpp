@@ -61,7 +61,7 @@ nlohmann::ordered_json to_json(const DiagnosticRecord& record) {
 
 void deliver(EventSink& events, std::string_view event, const nlohmann::ordered_json& payload) {
   try {
-    events.emit_ordered(event, payload);
+    events.emit(event, payload);
   } catch (const std::exception&) {
   }
 }

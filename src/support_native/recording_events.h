@@ -18,10 +18,7 @@ struct SentEvent {
 
 class RecordingEvents final : public EventSink {
  public:
-  void emit(std::string_view event, const nlohmann::json& payload) override {
-    emit_ordered(event, nlohmann::ordered_json::parse(payload.dump()));
-  }
-  void emit_ordered(std::string_view event, const nlohmann::ordered_json& payload) override {
+  void emit(std::string_view event, const nlohmann::ordered_json& payload) override {
     {
       std::lock_guard lock(mutex_);
       events_.push_back({std::string(event), payload});

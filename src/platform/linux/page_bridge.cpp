@@ -161,7 +161,7 @@ gboolean PageBridge::handle_message(JSCValue* body, WebKitScriptMessageReply* re
             webkit_script_message_reply_return_error_message(shared_reply.get(), result.error().c_str());
             return;
           }
-          const std::string text = result.value().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+          const std::string text = result.value().dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
           GObjectPtr<JSCValue> value(jsc_value_new_from_json(shared_context.get(), text.c_str()));
           webkit_script_message_reply_return_value(shared_reply.get(), value.get());
         });
@@ -169,9 +169,9 @@ gboolean PageBridge::handle_message(JSCValue* body, WebKitScriptMessageReply* re
   return TRUE;
 }
 
-void PageBridge::emit(std::string_view event, const nlohmann::json& payload) {
+void PageBridge::emit(std::string_view event, const nlohmann::ordered_json& payload) {
   std::string script = "window.__QUORVEL__ && window.__QUORVEL__.deliver(" + nlohmann::json(std::string(event)).dump() +
-                       ", " + payload.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + ");";
+                       ", " + payload.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + ");";
   on_main_thread([this, script = std::move(script)] {
     // Events go only to the app's own page: a page navigated elsewhere hears nothing.
     if (!view_ || !is_app_origin(webkit_web_view_get_uri(view_))) return;

@@ -33,7 +33,7 @@ class PageBridge final : public EventSink {
   void attach(WebKitWebView* view, WindowHandle window, CommandTable* commands, CommandTable* shell_commands);
   void detach();
 
-  void emit(std::string_view event, const nlohmann::json& payload) override;
+  void emit(std::string_view event, const nlohmann::ordered_json& payload) override;
 
  private:
   static gboolean on_script_message(WebKitUserContentManager*, JSCValue* body, WebKitScriptMessageReply* reply,
