@@ -71,9 +71,9 @@ CommandResult create_offer(const CommandCall& call) {
   // running and its peer connection open.
   if (replaced) end_session(std::move(*replaced), call.services.events);
 
-  json description = json::object();
-  description["description"] = json(to_json(NativeSessionDescription{"offer", setup.value().offer_sdp}));
-  return description;
+  nlohmann::ordered_json result = nlohmann::ordered_json::object();
+  result["description"] = to_json(NativeSessionDescription{"offer", setup.value().offer_sdp});
+  return result;
 }
 
 CommandResult set_answer(const CommandCall& call) {

@@ -108,6 +108,7 @@ TEST_F(SupportCommands, OfferCarriesTheH264TrackWithoutCandidatesAndReportsEachS
   ASSERT_TRUE(result) << result.error();
   const auto& description = result.value()["description"];
   EXPECT_EQ(description["type"], "offer");
+  EXPECT_TRUE(description.dump().starts_with(R"({"type":"offer","sdp":)")) << "the description keeps type before sdp";
   const std::string sdp = description["sdp"];
   EXPECT_NE(sdp.find("m=video"), std::string::npos);
   EXPECT_NE(sdp.find(" H264/90000"), std::string::npos);
