@@ -64,7 +64,7 @@ test("signs in to the configured local environment and keeps the token in the to
     await shown(app, ".os-titlebar");
 
     const stored = await app.call("shell", "token_store_snapshot");
-    const token = (stored.value as Record<string, string>).localAccessToken;
+    const token = stored.ok ? (stored.value as Record<string, string>).localAccessToken : undefined;
     expect(token).toMatch(/.{16,}/);
     expect(await app.execute("return Object.keys(localStorage).filter((key) => key.endsWith('AccessToken'))")).toEqual(
       [],
@@ -87,7 +87,7 @@ test("signs in to the configured local environment and keeps the token in the to
       "[...document.querySelectorAll('.os-settings__row')].find((row) => row.textContent === 'Log Out').click()",
     );
     await shown(app, ".os-sign-in");
-    expect((await app.call("shell", "token_store_snapshot")).value).toEqual({});
+    expect(await app.call("shell", "token_store_snapshot")).toEqual({ ok: true, value: {} });
   } finally {
     await app.stop();
   }

@@ -29,7 +29,10 @@ async function clickOn(selector: string) {
   await xdotool(app.display.display, "click", "1");
 }
 
-const fullscreen = async () => (await app.call("shell", "window_is_fullscreen")).value === true;
+const fullscreen = async () => {
+  const state = await app.call("shell", "window_is_fullscreen");
+  return state.ok && state.value === true;
+};
 const wmState = () => property(app.display.display, windowId, "_NET_WM_STATE");
 
 test.beforeAll(async () => {
