@@ -3,8 +3,11 @@
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
-echo "=== desktop host"
+echo "=== desktop host and support streaming (live)"
 (cd tests && npx playwright test --project=bench --reporter=line)
+
+echo "=== charts and sounds"
+(cd tests && npm run --silent bench:ui)
 
 if [ -f tools/local-server/package.json ]; then
   echo "=== local operations server"

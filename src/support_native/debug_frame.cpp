@@ -28,7 +28,8 @@ Result<std::filesystem::path> save_debug_frame(const std::filesystem::path& path
   image.width = size.width;
   image.height = size.height;
   image.format = PNG_FORMAT_RGBA;
-  if (!png_image_write_to_file(&image, path.c_str(), 0, rgba.data(), static_cast<png_int_32>(size.width * 4), nullptr)) {
+  if (!png_image_write_to_file(&image, path.c_str(), 0, rgba.data(), static_cast<png_int_32>(size.width * 4),
+                               nullptr)) {
     std::string reason = image.message[0] ? image.message : "unknown PNG error";
     png_image_free(&image);
     return fail(reason + " (" + path.string() + ")");

@@ -35,11 +35,14 @@ class UnreadableFrame final : public platform::ArrivedFrame {
 class FrameHandlerTest : public ::testing::Test {
  protected:
   FrameHandlerTest() {
-    FrameHandlerContext context{Diagnostics(events, "s-7"), save_next_frame, keyframe_wanted,
+    FrameHandlerContext context{Diagnostics(events, "s-7"),
+                                save_next_frame,
+                                keyframe_wanted,
                                 [this](std::vector<std::uint8_t> bytes, bool keyframe) {
                                   sent.push_back({std::move(bytes), keyframe});
                                 },
-                                std::filesystem::temp_directory_path(), [this] { return now; }};
+                                std::filesystem::temp_directory_path(),
+                                [this] { return now; }};
     handler = std::make_unique<FrameHandler>(std::move(context), H264Encoder::create().value());
   }
   ~FrameHandlerTest() override {
@@ -85,9 +88,8 @@ TEST_F(FrameHandlerTest, ThinsFramesToOnePerFiftyMilliseconds) {
 
 TEST_F(FrameHandlerTest, FirstFrameIsSavedKeyedAndReportedInOrder) {
   ASSERT_TRUE(deliver(start, {321, 181}));
-  EXPECT_EQ(events.stages(),
-            (std::vector<std::string>{"capture:first-frame-received", "encoder:keyframe-requested",
-                                      "capture:debug-frame-saved", "encoder:first-frame-encoded"}));
+  EXPECT_EQ(events.stages(), (std::vector<std::string>{"capture:first-frame-received", "encoder:keyframe-requested",
+                                                       "capture:debug-frame-saved", "encoder:first-frame-encoded"}));
   const auto encoded = diagnostics("encoder:first-frame-encoded")[0].payload["detail"].get<std::string>();
   EXPECT_TRUE(encoded.starts_with("321x181 -> 320x180, ")) << encoded;
   ASSERT_EQ(sent.size(), 1u);
@@ -137,14 +139,17 @@ TEST(FrameHandler, ADebugPictureThatCannotBeWrittenIsAWarningOnly) {
   std::vector<EncodedPicture> sent;
   FrameHandlerContext context{Diagnostics(events, "s-8"), std::make_shared<std::atomic<bool>>(true),
                               std::make_shared<std::atomic<bool>>(false),
-                              [&](std::vector<std::uint8_t> bytes, bool keyframe) { sent.push_back({bytes, keyframe}); },
+                              [&](std::vector<std::uint8_t> bytes, bool keyframe) {
+                                sent.push_back({bytes, keyframe});
+                              },
                               "/nonexistent-quorvel-folder"};
   FrameHandler handler(std::move(context), H264Encoder::create().value());
   MemoryFrame frame({64, 64}, 0);
   ASSERT_TRUE(handler.on_frame(std::chrono::steady_clock::now(), frame));
   bool warned = false;
   for (const auto& event : events.all())
-    warned = warned || (event.payload["stage"] == "capture:debug-frame-save-failed" && event.payload["status"] == "warning");
+    warned =
+        warned || (event.payload["stage"] == "capture:debug-frame-save-failed" && event.payload["status"] == "warning");
   EXPECT_TRUE(warned);
   EXPECT_EQ(sent.size(), 1u);
 }

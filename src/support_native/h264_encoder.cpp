@@ -35,7 +35,7 @@ void fill_encoder_parameters(SEncParamExt& parameters, PictureSize size, Encoder
   parameters.bEnableSceneChangeDetect = true;
   parameters.bEnableAdaptiveQuant = false;
   parameters.bEnableBackgroundDetection = false;
-  parameters.iLoopFilterDisableIdc = 0;  // deblocking on
+  parameters.iLoopFilterDisableIdc = 0;   // deblocking on
   parameters.iEntropyCodingModeFlag = 0;  // CAVLC: Baseline
 
   SSpatialLayerConfig& layer = parameters.sSpatialLayers[0];

@@ -45,7 +45,8 @@ TEST(H264Encoder, FirstOutputCarriesParameterSetsAndAnIdrSlice) {
 
 TEST(H264Encoder, ReconfiguresOnceWhenThePictureSizeChanges) {
   auto encoder = H264Encoder::create().value();
-  for (int frame = 0; frame < 3; ++frame) ASSERT_TRUE(encoder->encode(picture_of({1280, 720}, frame, PictureContent::ScreenLike)));
+  for (int frame = 0; frame < 3; ++frame)
+    ASSERT_TRUE(encoder->encode(picture_of({1280, 720}, frame, PictureContent::ScreenLike)));
   auto resized = encoder->encode(picture_of({1024, 768}, 3, PictureContent::ScreenLike));
   ASSERT_TRUE(resized);
   EXPECT_TRUE(inspect_stream(resized.value().bytes).has_sps);

@@ -10,9 +10,9 @@ namespace quorvel::support {
 // vectorise them.
 namespace {
 
-constexpr int kYr = 66, kYg = 129, kYb = 25;      // 0.2578125, 0.50390625, 0.09765625
-constexpr int kUr = -38, kUg = -74, kUb = 112;    // -0.1484375, -0.2890625, 0.4375
-constexpr int kVr = 112, kVg = -94, kVb = -18;    // 0.4375, -0.3671875, -0.0703125
+constexpr int kYr = 66, kYg = 129, kYb = 25;    // 0.2578125, 0.50390625, 0.09765625
+constexpr int kUr = -38, kUg = -74, kUb = 112;  // -0.1484375, -0.2890625, 0.4375
+constexpr int kVr = 112, kVg = -94, kVb = -18;  // 0.4375, -0.3671875, -0.0703125
 
 void luma_row(const std::uint8_t* __restrict rgba, std::uint8_t* __restrict luma, std::size_t width) {
   for (std::size_t x = 0; x < width; ++x) {
@@ -41,11 +41,12 @@ void convert_rgba_to_i420(std::span<const std::uint8_t> rgba, PictureSize size, 
   picture.y.resize(width * height);
   picture.u.resize(half_width * (height / 2));
   picture.v.resize(half_width * (height / 2));
-  for (std::size_t row = 0; row < height; ++row) luma_row(rgba.data() + row * width * 4, picture.y.data() + row * width, width);
+  for (std::size_t row = 0; row < height; ++row)
+    luma_row(rgba.data() + row * width * 4, picture.y.data() + row * width, width);
   for (std::size_t row = 0; row < height; row += 2) {
     const std::uint8_t* top = rgba.data() + row * width * 4;
-    chroma_row(top, top + width * 4, picture.u.data() + (row / 2) * half_width, picture.v.data() + (row / 2) * half_width,
-               half_width);
+    chroma_row(top, top + width * 4, picture.u.data() + (row / 2) * half_width,
+               picture.v.data() + (row / 2) * half_width, half_width);
   }
 }
 

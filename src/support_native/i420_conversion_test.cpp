@@ -24,7 +24,9 @@ TEST(ConvertRgbaToI420, MatchesTheFloatingPointFormulaOnEveryPixel) {
   I420Picture picture;
   convert_rgba_to_i420(rgba, size, picture);
 
-  auto pixel = [&](std::size_t x, std::size_t y, int channel) { return double(rgba[(y * size.width + x) * 4 + channel]); };
+  auto pixel = [&](std::size_t x, std::size_t y, int channel) {
+    return double(rgba[(y * size.width + x) * 4 + channel]);
+  };
   for (std::size_t y = 0; y < size.height; ++y)
     for (std::size_t x = 0; x < size.width; ++x)
       ASSERT_EQ(picture.y[y * size.width + x],
@@ -36,7 +38,8 @@ TEST(ConvertRgbaToI420, MatchesTheFloatingPointFormulaOnEveryPixel) {
       double average[3] = {};
       for (int c = 0; c < 3; ++c)
         average[c] = (pixel(2 * bx, 2 * by, c) + pixel(2 * bx + 1, 2 * by, c) + pixel(2 * bx, 2 * by + 1, c) +
-                      pixel(2 * bx + 1, 2 * by + 1, c)) / 4;
+                      pixel(2 * bx + 1, 2 * by + 1, c)) /
+                     4;
       const auto [r, g, b] = average;
       const std::size_t i = by * (size.width / 2) + bx;
       ASSERT_EQ(picture.u[i], reference(-0.1484375 * r - 0.2890625 * g + 0.4375 * b + 128)) << bx << "," << by;

@@ -7,8 +7,8 @@ namespace quorvel::support {
 StreamInspection inspect_stream(std::span<const std::uint8_t> b) {
   const std::size_t n = b.size();
   StreamInspection result;
-  result.annex_b = (n >= 3 && b[0] == 0 && b[1] == 0 && b[2] == 1) ||
-                   (n >= 4 && b[0] == 0 && b[1] == 0 && b[2] == 0 && b[3] == 1);
+  result.annex_b =
+      (n >= 3 && b[0] == 0 && b[1] == 0 && b[2] == 1) || (n >= 4 && b[0] == 0 && b[1] == 0 && b[2] == 0 && b[3] == 1);
 
   std::size_t i = 0;
   while (n - i >= 4) {
@@ -39,8 +39,9 @@ std::string summarize(const StreamInspection& inspection) {
   std::string types;
   for (std::size_t i = 0; i < inspection.nal_types.size(); ++i)
     types += (i ? ", " : "") + std::to_string(inspection.nal_types[i]);
-  return std::string("annexB=") + flag(inspection.annex_b) + ", nalTypes=[" + types + "], hasSps=" +
-         flag(inspection.has_sps) + ", hasPps=" + flag(inspection.has_pps) + ", hasIdr=" + flag(inspection.has_idr);
+  return std::string("annexB=") + flag(inspection.annex_b) + ", nalTypes=[" + types +
+         "], hasSps=" + flag(inspection.has_sps) + ", hasPps=" + flag(inspection.has_pps) +
+         ", hasIdr=" + flag(inspection.has_idr);
 }
 
 }  // namespace quorvel::support

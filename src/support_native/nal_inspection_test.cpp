@@ -29,8 +29,7 @@ TEST(InspectStream, ListsNalTypesAfterEachStartCode) {
 
 TEST(Summarize, WritesFlagsAndTypesInTheDiagnosticForm) {
   const std::vector<std::uint8_t> bytes = {0, 0, 0, 1, 0x67, 0, 0, 0, 1, 0x68, 0, 0, 1, 0x65, 0x11};
-  EXPECT_EQ(summarize(inspect_stream(bytes)),
-            "annexB=true, nalTypes=[7, 8, 5], hasSps=true, hasPps=true, hasIdr=true");
+  EXPECT_EQ(summarize(inspect_stream(bytes)), "annexB=true, nalTypes=[7, 8, 5], hasSps=true, hasPps=true, hasIdr=true");
   EXPECT_EQ(summarize(inspect_stream(std::vector<std::uint8_t>{1, 2})),
             "annexB=false, nalTypes=[], hasSps=false, hasPps=false, hasIdr=false");
 }

@@ -8,9 +8,8 @@ namespace {
 
 ArgCheck ice_server_check() {
   // `urls` may hold any JSON value: only strings count as addresses.
-  return an_object("NativeIceServer", {{"urls", any_value()},
-                                       {"username", a_string(), false},
-                                       {"credential", a_string(), false}});
+  return an_object("NativeIceServer",
+                   {{"urls", any_value()}, {"username", a_string(), false}, {"credential", a_string(), false}});
 }
 
 std::string string_or_empty(const json& object, const char* key) {
@@ -69,8 +68,8 @@ NativeSessionDescription decode_session_description(const json& value) {
 }
 
 NativeIceCandidate decode_ice_candidate(const json& value) {
-  NativeIceCandidate candidate{value.at("candidate").get<std::string>(), optional_string(value, "sdpMid"),
-                               std::nullopt, optional_string(value, "usernameFragment")};
+  NativeIceCandidate candidate{value.at("candidate").get<std::string>(), optional_string(value, "sdpMid"), std::nullopt,
+                               optional_string(value, "usernameFragment")};
   auto index = value.find("sdpMLineIndex");
   if (index != value.end() && index->is_number_integer())
     candidate.sdp_mline_index = static_cast<std::uint16_t>(index->get<std::int64_t>());

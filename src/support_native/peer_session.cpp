@@ -34,9 +34,9 @@ struct LocalDescription {
 void report_connection_state(const Diagnostics& diagnostics, std::string_view stage, std::string message,
                              const std::string& state) {
   const auto status = connection_state_status(state);
-  diagnostics.emit_state(stage, status, std::move(message),
-                         status == DiagnosticStatus::Failed ? std::optional<std::string>(kConnectivityCause)
-                                                            : std::nullopt);
+  diagnostics.emit_state(
+      stage, status, std::move(message),
+      status == DiagnosticStatus::Failed ? std::optional<std::string>(kConnectivityCause) : std::nullopt);
 }
 
 platform::PeerObserver observe(const Diagnostics& diagnostics, std::shared_ptr<LocalDescription> local,
@@ -46,8 +46,7 @@ platform::PeerObserver observe(const Diagnostics& diagnostics, std::shared_ptr<L
     diagnostics.emit_state("webrtc:signaling-state", DiagnosticStatus::Ok, "Signaling state changed: " + state);
   };
   observer.on_ice_gathering_state = [diagnostics](const std::string& state) {
-    diagnostics.emit_state("webrtc:ice-gathering-state", DiagnosticStatus::Ok,
-                           "ICE gathering state changed: " + state);
+    diagnostics.emit_state("webrtc:ice-gathering-state", DiagnosticStatus::Ok, "ICE gathering state changed: " + state);
   };
   observer.on_ice_connection_state = [diagnostics](const std::string& state) {
     report_connection_state(diagnostics, "webrtc:ice-connection-state", "ICE connection state changed: " + state,

@@ -42,8 +42,8 @@ std::optional<std::string> attribute_value(std::string_view line, std::string_vi
 }  // namespace
 
 std::string summarize_offer_sdp(std::string_view sdp) {
-  static constexpr std::array<std::string_view, 7> kPrefixes{"m=video",   "a=rtpmap:", "a=fmtp:",   "a=rtcp-fb:",
-                                                             "a=send",    "a=recv",    "a=inactive"};
+  static constexpr std::array<std::string_view, 7> kPrefixes{
+      "m=video", "a=rtpmap:", "a=fmtp:", "a=rtcp-fb:", "a=send", "a=recv", "a=inactive"};
   std::string summary;
   for (auto line : split_lines(sdp)) {
     for (auto prefix : kPrefixes) {
@@ -100,8 +100,10 @@ std::optional<MediaIdentity> media_identity(std::string_view sdp, unsigned mline
       continue;
     }
     if (auto ufrag = attribute_value(line, "ice-ufrag")) {
-      if (current < 0) session_ufrag = ufrag;
-      else if (current == static_cast<int>(mline_index)) found->ice_ufrag = ufrag;
+      if (current < 0)
+        session_ufrag = ufrag;
+      else if (current == static_cast<int>(mline_index))
+        found->ice_ufrag = ufrag;
     }
     if (auto mid = attribute_value(line, "mid"); mid && current == static_cast<int>(mline_index)) found->mid = mid;
   }

@@ -15,11 +15,11 @@ namespace {
 NativeSupportState& state_of(const CommandCall& call) { return call.services.state.get<NativeSupportState>(); }
 
 Result<std::shared_ptr<platform::PeerConnection>> peer_for_active_session(NativeSupportState& state) {
-  return state.session.with([](std::optional<NativeSupportSession>& session)
-                                -> Result<std::shared_ptr<platform::PeerConnection>> {
-    if (!session) return fail(kSessionNotActive);
-    return session->peer;
-  });
+  return state.session.with(
+      [](std::optional<NativeSupportSession>& session) -> Result<std::shared_ptr<platform::PeerConnection>> {
+        if (!session) return fail(kSessionNotActive);
+        return session->peer;
+      });
 }
 
 Outcome start_capture_for_active_session(NativeSupportState& state, EventSink& events) {
@@ -131,9 +131,11 @@ void add_support_commands(CommandTable& table) {
                return json(true);
              }});
   table.add({"native_support_create_offer", RunsOn::AsyncRuntime, {{"config", session_config_check()}}, create_offer});
-  table.add({"native_support_set_answer", RunsOn::AsyncRuntime, {{"description", session_description_check()}},
-             set_answer});
-  table.add({"native_support_add_ice_candidate", RunsOn::AsyncRuntime, {{"candidate", ice_candidate_check()}},
+  table.add(
+      {"native_support_set_answer", RunsOn::AsyncRuntime, {{"description", session_description_check()}}, set_answer});
+  table.add({"native_support_add_ice_candidate",
+             RunsOn::AsyncRuntime,
+             {{"candidate", ice_candidate_check()}},
              add_ice_candidate});
   table.add({"native_support_save_next_frame", RunsOn::AsyncRuntime, {}, save_next_frame});
   table.add({"native_support_stop", RunsOn::AsyncRuntime, {}, stop});

@@ -38,8 +38,8 @@ class SupportCommands : public ::testing::Test {
     return reply.get_future().get();
   }
   std::string offer(const std::string& session_id = "session-1") {
-    auto result = call("native_support_create_offer",
-                       R"({"config":{"sessionId":")" + session_id + R"(","iceServers":[]}})");
+    auto result =
+        call("native_support_create_offer", R"({"config":{"sessionId":")" + session_id + R"(","iceServers":[]}})");
     EXPECT_TRUE(result) << result.error();
     return result ? result.value()["description"]["sdp"].get<std::string>() : "";
   }
@@ -97,7 +97,8 @@ TEST_F(SupportCommands, MalformedRecordsAreRefusedBeforeAnythingRuns) {
             "invalid args `candidate` for command `native_support_add_ice_candidate`: invalid value: integer `70000`, "
             "expected an integer from 0 to 65535");
   auto description = call("native_support_set_answer", R"({"description":{"type":"answer"}})");
-  EXPECT_EQ(description.error(), "invalid args `description` for command `native_support_set_answer`: missing field `sdp`");
+  EXPECT_EQ(description.error(),
+            "invalid args `description` for command `native_support_set_answer`: missing field `sdp`");
   EXPECT_TRUE(events.all().empty());
 }
 
@@ -116,7 +117,7 @@ TEST_F(SupportCommands, OfferCarriesTheH264TrackWithoutCandidatesAndReportsEachS
   EXPECT_NE(sdp.find("a=msid:os-quorvel-support app-window"), std::string::npos) << sdp;
   EXPECT_EQ(sdp.find("a=candidate"), std::string::npos);
 
-  const std::vector<std::string> first_steps = {"create-offer:start",  "create-offer:start", "webrtc:peer-created",
+  const std::vector<std::string> first_steps = {"create-offer:start",   "create-offer:start", "webrtc:peer-created",
                                                 "webrtc:track-created", "webrtc:offer-sdp",   "webrtc:offer-created"};
   auto stages = events.stages();
   ASSERT_GE(stages.size(), first_steps.size());
@@ -148,8 +149,8 @@ TEST_F(SupportCommands, OfferCarriesTheH264TrackWithoutCandidatesAndReportsEachS
 TEST_F(SupportCommands, AnAnswerMustBeOfTypeAnswerAndParse) {
   offer();
   for (const char* type : {"Answer", "offer"}) {
-    auto result = call("native_support_set_answer",
-                       R"({"description":{"type":")" + std::string(type) + R"(","sdp":"v=0"}})");
+    auto result =
+        call("native_support_set_answer", R"({"description":{"type":")" + std::string(type) + R"(","sdp":"v=0"}})");
     EXPECT_EQ(result.error(), "Native support expected an answer SDP");
   }
   auto garbage = call("native_support_set_answer", R"({"description":{"type":"answer","sdp":"not sdp"}})");
@@ -164,9 +165,9 @@ TEST_F(SupportCommands, BrokenSessionLockRefusesEverythingButStop) {
   EXPECT_THROW((void)state.session.update([](auto&) { throw std::runtime_error("failed while holding the lock"); }),
                std::runtime_error);
   for (const char* name : {"native_support_save_next_frame", "native_support_set_answer"}) {
-    auto result = call(name, std::string(name) == "native_support_set_answer"
-                                 ? R"({"description":{"type":"answer","sdp":"v=0"}})"
-                                 : "{}");
+    auto result =
+        call(name, std::string(name) == "native_support_set_answer" ? R"({"description":{"type":"answer","sdp":"v=0"}})"
+                                                                    : "{}");
     EXPECT_EQ(result.error(), "Native support state is locked") << name;
   }
   events.clear();
@@ -341,7 +342,7 @@ TEST_F(StreamingSession, SessionsInARowLeaveNoThreadsBehind) {
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_EQ(webrtcbin_threads(), before_webrtcbin);  // every peer connection was freed
-  EXPECT_LE(thread_count(), before);  // streaming threads return to GStreamer's pool
+  EXPECT_LE(thread_count(), before);                 // streaming threads return to GStreamer's pool
 }
 
 }  // namespace

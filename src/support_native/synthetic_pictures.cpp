@@ -11,10 +11,12 @@ void draw_synthetic_picture(std::vector<std::uint8_t>& rgba, PictureSize size, i
   const double t = frame * 0.15;
   std::vector<std::uint8_t> red(size.width), green(size.height), blue(size.width + size.height);
   if (content == PictureContent::FullMotion) {
-    for (std::uint32_t x = 0; x < size.width; ++x) red[x] = static_cast<std::uint8_t>(128 + 100 * std::sin(x * 0.01 + t));
+    for (std::uint32_t x = 0; x < size.width; ++x)
+      red[x] = static_cast<std::uint8_t>(128 + 100 * std::sin(x * 0.01 + t));
     for (std::uint32_t y = 0; y < size.height; ++y)
       green[y] = static_cast<std::uint8_t>(128 + 100 * std::sin(y * 0.013 - t * 1.3));
-    for (std::size_t d = 0; d < blue.size(); ++d) blue[d] = static_cast<std::uint8_t>(128 + 100 * std::sin(d * 0.007 + t * 0.7));
+    for (std::size_t d = 0; d < blue.size(); ++d)
+      blue[d] = static_cast<std::uint8_t>(128 + 100 * std::sin(d * 0.007 + t * 0.7));
   }
   for (std::uint32_t y = 0; y < size.height; ++y) {
     for (std::uint32_t x = 0; x < size.width; ++x) {

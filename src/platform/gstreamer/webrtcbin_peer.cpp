@@ -78,13 +78,15 @@ struct TrackGate {
 
 class AppsrcTrack final : public VideoTrack {
  public:
-  AppsrcTrack(ElementRef appsrc, std::shared_ptr<TrackGate> gate) : appsrc_(std::move(appsrc)), gate_(std::move(gate)) {}
+  AppsrcTrack(ElementRef appsrc, std::shared_ptr<TrackGate> gate)
+      : appsrc_(std::move(appsrc)), gate_(std::move(gate)) {}
 
-  Outcome write_sample(std::vector<std::uint8_t> access_unit, std::chrono::nanoseconds duration, bool keyframe) override {
+  Outcome write_sample(std::vector<std::uint8_t> access_unit, std::chrono::nanoseconds duration,
+                       bool keyframe) override {
     auto* bytes = new std::vector<std::uint8_t>(std::move(access_unit));
-    GstBuffer* buffer = gst_buffer_new_wrapped_full(
-        GST_MEMORY_FLAG_READONLY, bytes->data(), bytes->size(), 0, bytes->size(), bytes,
-        [](gpointer owned) { delete static_cast<std::vector<std::uint8_t>*>(owned); });
+    GstBuffer* buffer =
+        gst_buffer_new_wrapped_full(GST_MEMORY_FLAG_READONLY, bytes->data(), bytes->size(), 0, bytes->size(), bytes,
+                                    [](gpointer owned) { delete static_cast<std::vector<std::uint8_t>*>(owned); });
     GST_BUFFER_DURATION(buffer) = static_cast<GstClockTime>(duration.count());
     if (!keyframe) GST_BUFFER_FLAG_SET(buffer, GST_BUFFER_FLAG_DELTA_UNIT);
 
@@ -157,8 +159,8 @@ class WebrtcbinPeer final : public PeerConnection {
 
     GstCaps* h264 = gst_caps_from_string(
         "video/x-h264,stream-format=byte-stream,alignment=au,profile=constrained-baseline,framerate=20/1");
-    g_object_set(source, "caps", h264, "is-live", TRUE, "format", GST_FORMAT_TIME, "do-timestamp", TRUE,
-                 "max-buffers", guint64{5}, "leaky-type", 2 /* downstream: drop the oldest */, nullptr);
+    g_object_set(source, "caps", h264, "is-live", TRUE, "format", GST_FORMAT_TIME, "do-timestamp", TRUE, "max-buffers",
+                 guint64{5}, "leaky-type", 2 /* downstream: drop the oldest */, nullptr);
     gst_caps_unref(h264);
     g_object_set(pay, "config-interval", -1, "pt", kPayloadType, "mtu", guint{1200}, nullptr);
     gst_util_set_object_arg(G_OBJECT(pay), "aggregate-mode", "zero-latency");

@@ -101,8 +101,8 @@ class ShmImage {
     if (image_ && image_->width == window.width && image_->height == window.height) return succeeded();
     release();
     display_ = display;
-    image_ = XShmCreateImage(display, window.visual, window.depth, ZPixmap, nullptr, &segment_, window.width,
-                             window.height);
+    image_ =
+        XShmCreateImage(display, window.visual, window.depth, ZPixmap, nullptr, &segment_, window.width, window.height);
     if (!image_) return fail("Unable to create a shared-memory image of the window");
     if (image_->bits_per_pixel != 32) {
       release();
@@ -140,7 +140,8 @@ class ShmImage {
     const int red_shift = __builtin_ctzl(image_->red_mask), green_shift = __builtin_ctzl(image_->green_mask),
               blue_shift = __builtin_ctzl(image_->blue_mask);
     for (std::uint32_t y = 0; y < height; ++y) {
-      const auto* source = reinterpret_cast<const std::uint32_t*>(image_->data + std::size_t(y) * image_->bytes_per_line);
+      const auto* source =
+          reinterpret_cast<const std::uint32_t*>(image_->data + std::size_t(y) * image_->bytes_per_line);
       auto* target = reinterpret_cast<std::uint32_t*>(rgba.data() + std::size_t{y} * width * 4);
       for (std::uint32_t x = 0; x < width; ++x) {
         const std::uint32_t pixel = source[x];

@@ -69,7 +69,8 @@ AnsweringPeer::AnsweringPeer(std::function<void(unsigned, std::string)> on_candi
   g_object_set(native_->webrtc, "bundle-policy", GST_WEBRTC_BUNDLE_POLICY_MAX_BUNDLE, nullptr);
   gst_bin_add(GST_BIN(native_->pipeline), native_->webrtc);
   add_loopback_candidates(native_->webrtc);
-  g_signal_connect(native_->webrtc, "on-ice-candidate", G_CALLBACK(+[](GstElement*, guint mline, gchar* text, gpointer d) {
+  g_signal_connect(native_->webrtc, "on-ice-candidate",
+                   G_CALLBACK(+[](GstElement*, guint mline, gchar* text, gpointer d) {
                      static_cast<Native*>(d)->on_candidate(mline, text);
                    }),
                    native_.get());

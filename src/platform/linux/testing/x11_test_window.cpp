@@ -38,7 +38,8 @@ void ensure_x_display() {
     int ready[2];
     if (pipe(ready) != 0) throw std::runtime_error("cannot start Xvfb");
     const std::string fd = std::to_string(ready[1]);
-    const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1200x24", "-nolisten", "tcp", "-noreset", nullptr};
+    const char* argv[] = {"Xvfb",         "-displayfd", fd.c_str(), "-screen",  "0",
+                          "1920x1200x24", "-nolisten",  "tcp",      "-noreset", nullptr};
     if (posix_spawnp(&xvfb_pid, "Xvfb", nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
       throw std::runtime_error("cannot start Xvfb");
     close(ready[1]);
@@ -68,8 +69,10 @@ X11TestWindow::X11TestWindow(std::uint32_t width, std::uint32_t height, bool too
   Display* display = native_->display;
   native_->window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, width, height, 0, 0, 0);
   const Atom type = XInternAtom(display, "_NET_WM_WINDOW_TYPE", False);
-  const Atom value = XInternAtom(display, tool_window ? "_NET_WM_WINDOW_TYPE_UTILITY" : "_NET_WM_WINDOW_TYPE_NORMAL", False);
-  XChangeProperty(display, native_->window, type, XA_ATOM, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&value), 1);
+  const Atom value =
+      XInternAtom(display, tool_window ? "_NET_WM_WINDOW_TYPE_UTILITY" : "_NET_WM_WINDOW_TYPE_NORMAL", False);
+  XChangeProperty(display, native_->window, type, XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&value), 1);
   XSelectInput(display, native_->window, StructureNotifyMask);
   XMapWindow(display, native_->window);
   for (XEvent event;;) {
@@ -92,7 +95,8 @@ void X11TestWindow::paint() {
   XSetForeground(display, gc, 0xFF0000);
   XFillRectangle(display, native_->window, gc, 0, 0, native_->width / 2, native_->height);
   XSetForeground(display, gc, 0x0000FF);
-  XFillRectangle(display, native_->window, gc, native_->width / 2, 0, native_->width - native_->width / 2, native_->height);
+  XFillRectangle(display, native_->window, gc, native_->width / 2, 0, native_->width - native_->width / 2,
+                 native_->height);
   XFreeGC(display, gc);
   XSync(display, False);
 }
