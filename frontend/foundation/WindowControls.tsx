@@ -1,3 +1,4 @@
+import type { ReactNode } from "react";
 import { appWindow } from "./bridge";
 import { EnvironmentTag } from "./EnvironmentTag";
 import { currentEnvironment, isHighlightedEnvironment } from "./environments";
@@ -6,13 +7,36 @@ import { reloadFrontEnd } from "./signOut";
 import { Tooltip } from "./Tooltip";
 import "./windowControls.css";
 
-// Window calls fail only outside the desktop app, where there is no window to control.
-const ignoreFailure = (call: Promise<unknown>) => void call.catch(() => {});
-
 async function toggleFullscreen(): Promise<void> {
   // Fullscreen, not maximised: the window's own state decides the direction.
   const fullscreen = await appWindow.isFullscreen();
   await appWindow.setFullscreen(!fullscreen);
+}
+
+function WindowButton({
+  label,
+  onPress,
+  danger = false,
+  children,
+}: {
+  label: string;
+  onPress: () => Promise<unknown>;
+  danger?: boolean;
+  children: ReactNode;
+}) {
+  return (
+    <Tooltip content={label} placement="bottom" position="right">
+      <button
+        type="button"
+        className={`os-window-button${danger ? " os-window-button--close" : ""}`}
+        aria-label={label}
+        // Window calls fail only outside the desktop app, where there is no window to control.
+        onClick={() => void onPress().catch(() => {})}
+      >
+        {children}
+      </button>
+    </Tooltip>
+  );
 }
 
 /** The environment tag and the window buttons at the right end of a top bar. */
@@ -34,36 +58,15 @@ export function WindowControls() {
         reload
       </button>
       <GripIcon />
-      <Tooltip content="Minimize" placement="bottom" position="right">
-        <button
-          type="button"
-          className="os-window-button"
-          aria-label="Minimize"
-          onClick={() => ignoreFailure(appWindow.minimize())}
-        >
-          <MinimizeIcon />
-        </button>
-      </Tooltip>
-      <Tooltip content="Maximize" placement="bottom" position="right">
-        <button
-          type="button"
-          className="os-window-button"
-          aria-label="Maximize"
-          onClick={() => ignoreFailure(toggleFullscreen())}
-        >
-          <MaximizeIcon />
-        </button>
-      </Tooltip>
-      <Tooltip content="Close" placement="bottom" position="right">
-        <button
-          type="button"
-          className="os-window-button os-window-button--close"
-          aria-label="Close"
-          onClick={() => ignoreFailure(appWindow.close())}
-        >
-          <CloseIcon />
-        </button>
-      </Tooltip>
+      <WindowButton label="Minimize" onPress={() => appWindow.minimize()}>
+        <MinimizeIcon />
+      </WindowButton>
+      <WindowButton label="Maximize" onPress={toggleFullscreen}>
+        <MaximizeIcon />
+      </WindowButton>
+      <WindowButton label="Close" onPress={() => appWindow.close()} danger>
+        <CloseIcon />
+      </WindowButton>
     </div>
   );
 }

@@ -30,9 +30,47 @@ function storedEnvironment(): string {
   return DEFAULT_ENVIRONMENT;
 }
 
-const onEnter = (action: () => void) => (event: KeyboardEvent) => {
-  if (event.key === "Enter") action();
-};
+interface FieldProps {
+  id: string;
+  label: string;
+  type: "text" | "password";
+  autoComplete: string;
+  autoFocus?: boolean;
+  value: string;
+  onChange: (value: string) => void;
+  onEnter?: () => void;
+}
+
+// Enter in a field sends the form even while the button is disabled (an empty
+// password goes to the server, which refuses it).
+function Field({ id, label, onChange, onEnter, autoFocus, ...input }: FieldProps) {
+  return (
+    <>
+      <label className="os-sign-in__label" htmlFor={id}>
+        {label}
+      </label>
+      <input
+        id={id}
+        className="os-sign-in__input"
+        // biome-ignore lint/a11y/noAutofocus: the field a user of this screen types into first
+        autoFocus={autoFocus}
+        onChange={(event) => onChange(event.target.value)}
+        onKeyDown={(event: KeyboardEvent) => {
+          if (event.key === "Enter") onEnter?.();
+        }}
+        {...input}
+      />
+    </>
+  );
+}
+
+function SubmitButton({ busy, ready, onClick }: { busy: boolean; ready: boolean; onClick: () => void }) {
+  return (
+    <button type="button" className="os-btn os-sign-in__submit" disabled={busy || !ready} onClick={onClick}>
+      {busy ? "Signing in…" : "Sign In"}
+    </button>
+  );
+}
 
 /** The whole window while signed out: environment, sign-in form, version and update. */
 export function SignInScreen({ onAuth, request_os }: SignInScreenProps) {
@@ -89,7 +127,6 @@ export function SignInScreen({ onAuth, request_os }: SignInScreenProps) {
   const signIn = () => void obtainToken("api/auth", { email, password }, "Auth Error");
   const setFirstPassword = () =>
     void obtainToken("api/welcome", { token: welcomeToken ?? "", pw: newPassword }, "Form Error");
-  const buttonText = busy ? "Signing in…" : "Sign In";
 
   return (
     <div className="os-sign-in">
@@ -121,64 +158,39 @@ export function SignInScreen({ onAuth, request_os }: SignInScreenProps) {
           <img className="os-sign-in__logo" src={logos.colour} alt="Quorvel" />
           {welcomeToken ? (
             <div className="os-sign-in__form">
-              <label className="os-sign-in__label" htmlFor="os-new-password">
-                Set Password
-              </label>
-              <input
+              <Field
                 id="os-new-password"
-                className="os-sign-in__input"
+                label="Set Password"
                 type="password"
                 autoComplete="new-password"
-                // biome-ignore lint/a11y/noAutofocus: the only field of a screen that exists to be typed into
                 autoFocus
                 value={newPassword}
-                onChange={(event) => setNewPassword(event.target.value)}
-                onKeyDown={onEnter(setFirstPassword)}
+                onChange={setNewPassword}
+                onEnter={setFirstPassword}
               />
-              <button
-                type="button"
-                className="os-btn os-sign-in__submit"
-                disabled={busy || !newPassword}
-                onClick={setFirstPassword}
-              >
-                {buttonText}
-              </button>
+              <SubmitButton busy={busy} ready={newPassword !== ""} onClick={setFirstPassword} />
             </div>
           ) : (
             <div className="os-sign-in__form">
-              <label className="os-sign-in__label" htmlFor="os-email">
-                Email
-              </label>
-              <input
+              <Field
                 id="os-email"
-                className="os-sign-in__input"
+                label="Email"
                 type="text"
                 autoComplete="username"
                 value={email}
-                onChange={(event) => setEmail(event.target.value)}
+                onChange={setEmail}
               />
-              <label className="os-sign-in__label" htmlFor="os-password">
-                Password
-              </label>
-              <input
+              <Field
                 id="os-password"
-                className="os-sign-in__input"
+                label="Password"
                 type="password"
                 autoComplete="current-password"
-                // biome-ignore lint/a11y/noAutofocus: the password is what a returning user types first
                 autoFocus
                 value={password}
-                onChange={(event) => setPassword(event.target.value)}
-                onKeyDown={onEnter(signIn)}
+                onChange={setPassword}
+                onEnter={signIn}
               />
-              <button
-                type="button"
-                className="os-btn os-sign-in__submit"
-                disabled={busy || !email || !password}
-                onClick={signIn}
-              >
-                {buttonText}
-              </button>
+              <SubmitButton busy={busy} ready={email !== "" && password !== ""} onClick={signIn} />
             </div>
           )}
           {error && (

@@ -84,6 +84,11 @@ struct Fixture {
   Outcome install(Updater& updater) {
     return updater.download_and_install([this](const DownloadEvent& event) { events.push_back(event); });
   }
+  // Publishes version 0.1.32 with `signature` and lets `updater` find it.
+  void offer(Updater& updater, const std::string& signature) {
+    publish("0.1.32", signature);
+    ASSERT_TRUE(updater.check().value());
+  }
 };
 
 TEST(Updater, OffersOnlyAVersionGreaterThanTheRunningOne) {
@@ -150,8 +155,7 @@ TEST(Updater, FetchesOnlyOverHttpsOrFromThisMachine) {
 TEST(Updater, DownloadsWithProgressEventsVerifiesThenInstalls) {
   Fixture f;
   auto updater = f.updater();
-  f.publish("0.1.32", f.signer.sign(f.payload));
-  ASSERT_TRUE(updater.check().value());
+  f.offer(updater, f.signer.sign(f.payload));
   const auto installed = f.install(updater);
   ASSERT_TRUE(installed) << installed.error();
   ASSERT_EQ(f.installed.size(), 1u);
@@ -172,14 +176,8 @@ TEST(Updater, DownloadsWithProgressEventsVerifiesThenInstalls) {
 TEST(Updater, AcceptsTheSignatureFieldAsTextOrBase64AndDownloadsWithoutAnnouncedLength) {
   Fixture f;
   auto updater = f.updater();
-  const std::string signature = f.signer.sign(f.payload, /*legacy=*/true);
-  std::string encoded(sodium_base64_ENCODED_LEN(signature.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
-  sodium_bin2base64(encoded.data(), encoded.size(), reinterpret_cast<const unsigned char*>(signature.data()),
-                    signature.size(), sodium_base64_VARIANT_ORIGINAL);
-  encoded.pop_back();
-  f.publish("0.1.32", encoded);
+  f.offer(updater, testing::base64_of(f.signer.sign(f.payload, /*legacy=*/true)));
   f.server.bodies[kDownloadUrl].announce_length = false;
-  ASSERT_TRUE(updater.check().value());
   ASSERT_TRUE(f.install(updater));
   EXPECT_FALSE(f.events.front().content_length.has_value());
 }
@@ -196,8 +194,7 @@ TEST(Updater, NeverInstallsAnUnsignedTamperedOrForeignUpdate) {
   };
   for (const auto& [signature, error] : cases) {
     auto updater = f.updater();
-    f.publish("0.1.32", signature);
-    ASSERT_TRUE(updater.check().value());
+    f.offer(updater, signature);
     const auto refused = f.install(updater);
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().substr(0, error.size()), error);
@@ -208,8 +205,7 @@ TEST(Updater, NeverInstallsAnUnsignedTamperedOrForeignUpdate) {
 TEST(Updater, PassesOnAFailedInstallAndAllowsAnotherTry) {
   Fixture f;
   auto updater = f.updater();
-  f.publish("0.1.32", f.signer.sign(f.payload));
-  ASSERT_TRUE(updater.check().value());
+  f.offer(updater, f.signer.sign(f.payload));
   f.install_result = fail("cannot replace /opt/quorvel/quorvel: Permission denied (13)");
   EXPECT_EQ(f.install(updater).error(), "cannot replace /opt/quorvel/quorvel: Permission denied (13)");
   f.install_result = succeeded();

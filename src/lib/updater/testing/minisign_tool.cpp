@@ -38,14 +38,15 @@ MinisignTool::~MinisignTool() { std::filesystem::remove_all(folder_); }
 
 std::string MinisignTool::public_key_file() const { return read_text(folder_ / "key.pub"); }
 
-std::string MinisignTool::public_key_base64() const {
-  const std::string file = public_key_file();
-  std::string encoded(sodium_base64_ENCODED_LEN(file.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
-  sodium_bin2base64(encoded.data(), encoded.size(), reinterpret_cast<const unsigned char*>(file.data()), file.size(),
+std::string base64_of(std::string_view bytes) {
+  std::string encoded(sodium_base64_ENCODED_LEN(bytes.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
+  sodium_bin2base64(encoded.data(), encoded.size(), reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
                     sodium_base64_VARIANT_ORIGINAL);
   encoded.resize(encoded.size() - 1);  // the terminating NUL
   return encoded;
 }
+
+std::string MinisignTool::public_key_base64() const { return base64_of(public_key_file()); }
 
 std::string MinisignTool::sign(const std::vector<unsigned char>& contents, bool legacy,
                                std::string_view trusted_comment) const {

@@ -26,5 +26,6 @@ class MinisignTool {
 };
 
 std::string read_text(const std::filesystem::path& path);
+std::string base64_of(std::string_view bytes);
 
 }  // namespace quorvel::updater::testing
