@@ -105,3 +105,29 @@ test("sets a first password with a set-password token and signs in with it", asy
   await expect(page.locator(".os-app")).toBeVisible();
   expect(await page.evaluate(() => localStorage.getItem("localAccessToken"))).toBeTruthy();
 });
+
+test("applies theme, font size, sound level and mode from the settings and keeps them across a reload", async ({
+  page,
+}) => {
+  await openSignedOut(page);
+  await signIn(page, server.demoEmail, server.demoPassword);
+  await page.getByRole("button", { name: "Settings" }).click();
+  const settings = page.getByRole("dialog", { name: "Settings" });
+  await settings.getByRole("button", { name: /Dark Mode/ }).click();
+  await settings.getByRole("button", { name: /Font Size/ }).click();
+  await settings.getByRole("button", { name: "Sound level 1" }).click();
+  await expect(settings.locator(".os-sound-box--lit")).toHaveCount(2);
+  await settings.getByRole("button", { name: /Administration/ }).click();
+  await expect(settings).toBeHidden();
+  await expect(page.locator(".os-titlebar__name")).toHaveText("Administration");
+
+  await page.reload();
+  await expect(page.locator(".os-titlebar__name")).toHaveText("Administration");
+  expect(await page.evaluate(() => document.documentElement.getAttribute("data-theme"))).toBe("dark");
+  await expect(page.locator("body")).toHaveCSS("font-size", "10px");
+  expect(
+    await page.evaluate(() => ["theme", "fontSize", "sound", "os_app_mode"].map((key) => localStorage.getItem(key))),
+  ).toEqual(["dark", "10px", "2", "admin"]);
+  await page.getByRole("button", { name: "Settings" }).click();
+  await expect(page.getByRole("dialog", { name: "Settings" }).locator(".os-sound-box--lit")).toHaveCount(2);
+});
