@@ -4,6 +4,8 @@
 
 #include <fstream>
 
+#include "lib/testing/temp_folder.h"
+
 namespace quorvel {
 namespace {
 
@@ -31,15 +33,14 @@ TEST(Environments, KeepsHttpAddressesAndIgnoresEverythingElseWithAWarning) {
 }
 
 TEST(Environments, LetsTheUsersFileOverrideTheSystemOne) {
-  std::string pattern = (fs::temp_directory_path() / "quorvel-environments-XXXXXX").string();
-  const fs::path folder = ::mkdtemp(pattern.data());
+  const testing::TempFolder temp;
+  const fs::path& folder = temp.path();
   std::ofstream(folder / "system.json") << R"({"main": "https://api.example/", "local": "http://127.0.0.1:1/"})";
   std::ofstream(folder / "user.json") << R"({"local": "http://127.0.0.1:7300/"})";
   const auto merged = read_environment_files({folder / "system.json", folder / "missing.json", folder / "user.json"});
   EXPECT_EQ(merged.addresses, (std::map<std::string, std::string>{{"local", "http://127.0.0.1:7300/"},
                                                                   {"main", "https://api.example/"}}));
   EXPECT_TRUE(merged.warnings.empty());
-  fs::remove_all(folder);
 }
 
 TEST(Environments, WritesTheAddressesIntoPageStorageAsClientApiKeys) {

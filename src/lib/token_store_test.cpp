@@ -5,6 +5,7 @@
 
 #include <fstream>
 
+#include "lib/testing/temp_folder.h"
 #include "lib/updater/testing/minisign_tool.h"
 #include "platform/linux/encrypted_file_secrets.h"
 
@@ -15,17 +16,9 @@ namespace fs = std::filesystem;
 using platform::linux_secrets::kKeyFileName;
 using platform::linux_secrets::kSealedFileName;
 using platform::linux_secrets::open_encrypted_file_storage;
+using quorvel::testing::TempFolder;
 
 constexpr const char* kToken = "tok_9f86d081884c7d659a2feaa0c55ad015";
-
-struct TempFolder {
-  fs::path path;
-  TempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "quorvel-tokens-XXXXXX").string();
-    path = ::mkdtemp(pattern.data());
-  }
-  ~TempFolder() { fs::remove_all(path); }
-};
 
 unsigned mode_of(const fs::path& file) {
   struct stat info {};
@@ -35,7 +28,7 @@ unsigned mode_of(const fs::path& file) {
 
 TEST(TokenStore, KeepsTokensAcrossRestartsInAnEncryptedFileOnlyTheUserCanRead) {
   TempFolder folder;
-  const auto data = folder.path / "com.brenmark.quorvel";
+  const auto data = folder.path() / "com.brenmark.quorvel";
   {
     auto storage = open_encrypted_file_storage(data);
     TokenStore store(*storage);
@@ -63,39 +56,39 @@ TEST(TokenStore, KeepsTokensAcrossRestartsInAnEncryptedFileOnlyTheUserCanRead) {
 TEST(TokenStore, TightensAFileOthersCouldReadWhenItOpensIt) {
   TempFolder folder;
   {
-    auto storage = open_encrypted_file_storage(folder.path);
+    auto storage = open_encrypted_file_storage(folder.path());
     ASSERT_TRUE(TokenStore(*storage).write("mainAccessToken", kToken));
   }
-  ::chmod((folder.path / kSealedFileName).c_str(), 0644);
-  ::chmod((folder.path / kKeyFileName).c_str(), 0644);
-  auto storage = open_encrypted_file_storage(folder.path);
+  ::chmod((folder.path() / kSealedFileName).c_str(), 0644);
+  ::chmod((folder.path() / kKeyFileName).c_str(), 0644);
+  auto storage = open_encrypted_file_storage(folder.path());
   TokenStore store(*storage);
   EXPECT_EQ(store.snapshot()["mainAccessToken"], kToken);
-  EXPECT_EQ(mode_of(folder.path / kKeyFileName), 0600u);
-  EXPECT_EQ(mode_of(folder.path / kSealedFileName), 0600u);
+  EXPECT_EQ(mode_of(folder.path() / kKeyFileName), 0600u);
+  EXPECT_EQ(mode_of(folder.path() / kSealedFileName), 0600u);
 }
 
 TEST(TokenStore, StartsEmptyAndSaysWhyWhenTheFileCannotBeDecrypted) {
   TempFolder folder;
   {
-    auto storage = open_encrypted_file_storage(folder.path);
+    auto storage = open_encrypted_file_storage(folder.path());
     ASSERT_TRUE(TokenStore(*storage).write("mainAccessToken", kToken));
   }
   // Another installation's key: the sealed file is useless, not readable.
-  fs::remove(folder.path / kKeyFileName);
-  auto storage = open_encrypted_file_storage(folder.path);
+  fs::remove(folder.path() / kKeyFileName);
+  auto storage = open_encrypted_file_storage(folder.path());
   TokenStore store(*storage);
   EXPECT_EQ(store.snapshot(), nlohmann::json::object());
   EXPECT_NE(store.load_error().find("cannot be decrypted"), std::string::npos) << store.load_error();
   // Signing in again replaces it.
   ASSERT_TRUE(store.write("mainAccessToken", "fresh"));
-  auto again = open_encrypted_file_storage(folder.path);
+  auto again = open_encrypted_file_storage(folder.path());
   EXPECT_EQ(TokenStore(*again).snapshot()["mainAccessToken"], "fresh");
 }
 
 TEST(TokenStore, HoldsOnlyAccessTokensAndNeverEchoesOne) {
   TempFolder folder;
-  auto storage = open_encrypted_file_storage(folder.path);
+  auto storage = open_encrypted_file_storage(folder.path());
   TokenStore store(*storage);
   for (const char* key : {"systemEnv", "AccessToken", "main-AccessToken", "mainClientApi", "../mainAccessToken", ""})
     EXPECT_FALSE(store.write(key, kToken)) << key;

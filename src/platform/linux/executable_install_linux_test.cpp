@@ -3,6 +3,7 @@
 
 #include <fstream>
 
+#include "lib/testing/temp_folder.h"
 #include "lib/updater/testing/minisign_tool.h"
 #include "platform/executable_install.h"
 
@@ -12,8 +13,8 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(ExecutableInstall, SwapsTheFileInOneStepKeepingItsPermissions) {
-  std::string pattern = (fs::temp_directory_path() / "quorvel-install-XXXXXX").string();
-  const fs::path folder = ::mkdtemp(pattern.data());
+  const quorvel::testing::TempFolder temp;
+  const fs::path& folder = temp.path();
   const auto target = folder / "quorvel";
   std::ofstream(target) << "old version";
   ::chmod(target.c_str(), 0750);
@@ -34,7 +35,6 @@ TEST(ExecutableInstall, SwapsTheFileInOneStepKeepingItsPermissions) {
   const auto refused = replace_executable(missing, {});
   ASSERT_FALSE(refused);
   EXPECT_NE(refused.error().find("(2)"), std::string::npos) << refused.error();
-  fs::remove_all(folder);
 
   EXPECT_EQ(current_executable().value().filename(), "quorvel_foundation_tests");
 }

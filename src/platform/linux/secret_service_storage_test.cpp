@@ -1,9 +1,9 @@
 // Runs under testing/with_test_keyring.sh: a private session bus with an unlocked keyring.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 
+#include "lib/testing/temp_folder.h"
 #include "lib/token_store.h"
 #include "platform/secret_storage.h"
 
@@ -13,8 +13,8 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(SecretServiceStorage, KeepsTokensInTheKeyringAndNothingOnDisk) {
-  std::string pattern = (fs::temp_directory_path() / "quorvel-keyring-data-XXXXXX").string();
-  const fs::path data = ::mkdtemp(pattern.data());
+  const quorvel::testing::TempFolder temp;
+  const fs::path& data = temp.path();
   {
     auto storage = open_secret_storage(data);
     ASSERT_EQ(storage->kind(), "Secret Service");
@@ -28,7 +28,6 @@ TEST(SecretServiceStorage, KeepsTokensInTheKeyringAndNothingOnDisk) {
   auto reopened = open_secret_storage(data);
   EXPECT_EQ(TokenStore(*reopened).snapshot(), (nlohmann::json{{"localAccessToken", "second"}}));
   EXPECT_TRUE(fs::is_empty(data));
-  fs::remove_all(data);
 }
 
 }  // namespace

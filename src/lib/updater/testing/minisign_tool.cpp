@@ -28,13 +28,11 @@ std::string read_text(const std::filesystem::path& path) {
 }
 
 MinisignTool::MinisignTool() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "quorvel-minisign-XXXXXX").string();
-  if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
-  folder_ = pattern;
+  folder_ = folder_holder_.path();
   run("minisign -G -W -p " + quoted(folder_ / "key.pub") + " -s " + quoted(folder_ / "key.sec"));
 }
 
-MinisignTool::~MinisignTool() { std::filesystem::remove_all(folder_); }
+MinisignTool::~MinisignTool() = default;
 
 std::string MinisignTool::public_key_file() const { return read_text(folder_ / "key.pub"); }
 

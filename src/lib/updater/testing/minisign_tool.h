@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "lib/testing/temp_folder.h"
+
 namespace quorvel::updater::testing {
 
 class MinisignTool {
@@ -22,6 +24,7 @@ class MinisignTool {
                    std::string_view trusted_comment = "timestamp:1765790000\tfile:quorvel") const;
 
  private:
+  quorvel::testing::TempFolder folder_holder_;
   std::filesystem::path folder_;
 };
 
