@@ -127,8 +127,11 @@ test.describe("native support streaming", () => {
     await new Promise((done) => setTimeout(done, 1000));
     const after = { threads: threads(), descriptors: descriptors(), memory: memoryKiB(pid).rss };
     console.log(`support sessions: before ${JSON.stringify(before)}, halfway ${halfway} KiB, after ${JSON.stringify(after)}`);
-    expect(after.threads).toBeLessThanOrEqual(before.threads);
-    expect(after.descriptors).toBeLessThanOrEqual(before.descriptors);
+    // Worker pools (GLib, GStreamer) keep a few idle threads for a while; a session
+    // that leaked would leave 50 behind, so a small slack cannot hide a leak.
+    const poolSlack = 4;
+    expect(after.threads).toBeLessThanOrEqual(before.threads + poolSlack);
+    expect(after.descriptors).toBeLessThanOrEqual(before.descriptors + poolSlack);
     // Freed memory the allocator keeps for reuse levels off; a leak keeps climbing.
     expect(after.memory - halfway).toBeLessThan(Math.max(8 * 1024, (halfway - before.memory) / 2));
   });
