@@ -25,6 +25,11 @@ CommandResult run_body(const Command& command, const CommandCall& call) {
 
 }  // namespace
 
+CommandResult null_or_error(const Outcome& outcome) {
+  if (!outcome) return fail(outcome.error());
+  return nlohmann::ordered_json(nullptr);
+}
+
 void CommandTable::add(Command command) {
   const std::string name = command.name;
   if (!commands_.emplace(name, std::move(command)).second)

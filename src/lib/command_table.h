@@ -38,6 +38,9 @@ struct CommandCall {
 // Results keep their keys in the order the body wrote them (some formats fix it).
 using CommandResult = Result<nlohmann::ordered_json>;
 using CommandBody = std::function<CommandResult(const CommandCall&)>;
+
+// The result of a command that yields nothing: null, or the outcome's error text.
+CommandResult null_or_error(const Outcome& outcome);
 using CommandReply = std::function<void(CommandResult)>;
 
 struct Param {

@@ -9,11 +9,6 @@ using nlohmann::json;
 
 namespace {
 
-CommandResult from_status(const Outcome& status) {
-  if (!status) return fail(status.error());
-  return json(nullptr);
-}
-
 // Window control touches the toolkit, so it runs on the UI thread that received it.
 Command window_command(std::string name, std::function<CommandResult(const CommandCall&)> body,
                        std::vector<Param> params = {}) {
@@ -44,7 +39,7 @@ void add_window_commands(CommandTable& table, platform::WindowControl& window) {
     return json(nullptr);
   }));
   table.add(window_command("window_start_dragging",
-                           [&window](const CommandCall&) { return from_status(window.start_dragging()); }));
+                           [&window](const CommandCall&) { return null_or_error(window.start_dragging()); }));
 }
 
 void add_app_commands(CommandTable& table) {
@@ -61,11 +56,11 @@ void add_opener_commands(CommandTable& table, platform::ExternalOpener& opener) 
                       const auto url = call.args.at("url").get<std::string>();
                       if (!is_external_url_allowed(url))
                         return fail("opening " + url + " is not allowed: only http, https, mailto and tel addresses");
-                      return from_status(opener.open_url(url));
+                      return null_or_error(opener.open_url(url));
                     }});
   table.add(
       Command{"opener_reveal_item", RunsOn::CallingThread, {{"path", a_string()}}, [&opener](const CommandCall& call) {
-                return from_status(opener.reveal_item(call.args.at("path").get<std::string>()));
+                return null_or_error(opener.reveal_item(call.args.at("path").get<std::string>()));
               }});
 }
 

@@ -4,15 +4,6 @@ namespace quorvel {
 
 using nlohmann::json;
 
-namespace {
-
-CommandResult done(const Outcome& outcome) {
-  if (!outcome) return fail(outcome.error());
-  return json(nullptr);
-}
-
-}  // namespace
-
 void add_token_store_commands(CommandTable& table, TokenStore& store) {
   table.add(Command{"token_store_snapshot", RunsOn::CallingThread, {}, [&store](const CommandCall&) -> CommandResult {
                       return store.snapshot();
@@ -21,12 +12,12 @@ void add_token_store_commands(CommandTable& table, TokenStore& store) {
                     RunsOn::CallingThread,
                     {{"key", a_string()}, {"value", a_string()}},
                     [&store](const CommandCall& call) {
-                      return done(store.write(call.args.at("key").get<std::string>(),
-                                              call.args.at("value").get<std::string>()));
+                      return null_or_error(store.write(call.args.at("key").get<std::string>(),
+                                                       call.args.at("value").get<std::string>()));
                     }});
   table.add(
       Command{"token_store_remove", RunsOn::CallingThread, {{"key", a_string()}}, [&store](const CommandCall& call) {
-                return done(store.remove(call.args.at("key").get<std::string>()));
+                return null_or_error(store.remove(call.args.at("key").get<std::string>()));
               }});
 }
 
