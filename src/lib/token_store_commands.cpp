@@ -2,8 +2,6 @@
 
 namespace quorvel {
 
-using nlohmann::json;
-
 void add_token_store_commands(CommandTable& table, TokenStore& store) {
   table.add(Command{"token_store_snapshot", RunsOn::CallingThread, {}, [&store](const CommandCall&) -> CommandResult {
                       return store.snapshot();
