@@ -75,6 +75,16 @@ test("dragging the bar's empty middle moves the window; its buttons stay buttons
   expect(await windowOrigin(display, windowId)).toEqual(after);
 });
 
+test("a double click on the bar's empty middle toggles maximisation", async () => {
+  const display = app.display.display;
+  await pointAt(".os-titlebar__space");
+  await xdotool(display, "click", "--repeat", "2", "--delay", "80", "1");
+  await waitFor(async () => (await wmState()).includes("MAXIMIZED"));
+  await pointAt(".os-titlebar__space");
+  await xdotool(display, "click", "--repeat", "2", "--delay", "80", "1");
+  await waitFor(async () => !(await wmState()).includes("MAXIMIZED"));
+});
+
 test("Minimize hides the window", async () => {
   await clickOn('button[aria-label="Minimize"]');
   await waitFor(async () => (await wmState()).includes("_NET_WM_STATE_HIDDEN"));

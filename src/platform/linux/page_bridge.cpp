@@ -90,14 +90,25 @@ std::string PageBridge::bridge_script() const {
     },
   };
   Object.defineProperty(window, "__QUORVEL__", { value: Object.freeze(bridge) });
-  // Drag regions: a press on a marked element itself moves the window; a double
-  // click toggles maximisation. Children of the element behave normally.
+  // Drag regions: pressing on a marked element itself and moving drags the window;
+  // a double click toggles maximisation. Children of the element behave normally.
+  // The drag starts on the first movement, not on the press, because a window
+  // manager's move grabs the pointer and the second click would never arrive.
+  let pressed = false;
+  const onRegion = (event) =>
+    event.button === 0 && event.target instanceof Element && event.target.hasAttribute("data-drag-region");
   window.addEventListener("mousedown", (event) => {
-    if (event.button !== 0 || !(event.target instanceof Element)) return;
-    if (!event.target.hasAttribute("data-drag-region")) return;
+    if (!onRegion(event)) return;
     event.preventDefault();
-    bridge.shell(event.detail === 2 ? "window_toggle_maximize" : "window_start_dragging").catch(() => {});
+    pressed = event.detail < 2;
+    if (event.detail === 2) bridge.shell("window_toggle_maximize").catch(() => {});
   });
+  window.addEventListener("mousemove", (event) => {
+    if (!pressed) return;
+    pressed = false;
+    if (event.buttons & 1) bridge.shell("window_start_dragging").catch(() => {});
+  });
+  window.addEventListener("mouseup", () => { pressed = false; });
 })();
 )js";
 }
