@@ -16,9 +16,11 @@ async function play(page: Page, sound: string): Promise<void> {
   await page.getByRole("button", { name: `Play ${sound}`, exact: true }).click();
 }
 
-async function heardPeak(page: Page): Promise<number> {
-  await expect.poll(async () => (await tapState(page)).peak, { timeout: 3000 }).toBeGreaterThan(0.01);
-  // Let the rest of the sound pass so the peak covers all of it.
+// The tap keeps the highest level heard so far. Real-time rendering can lag on a
+// busy machine, so wait until the level reaches `atLeast`, then let the rest of the
+// sound pass so the peak covers all of it.
+async function heardPeak(page: Page, atLeast: number): Promise<number> {
+  await expect.poll(async () => (await tapState(page)).peak, { timeout: 8000 }).toBeGreaterThan(atLeast);
   await page.waitForTimeout(400);
   return (await tapState(page)).peak;
 }
@@ -30,15 +32,13 @@ async function expectSilence(page: Page): Promise<void> {
 
 test("the save chord is heard at the chosen level, read when it plays", async ({ page }) => {
   await play(page, "save");
-  const full = await heardPeak(page);
-  expect(full).toBeGreaterThan(0.17);
+  const full = await heardPeak(page, 0.17);
   expect(full).toBeLessThan(0.23);
 
   await page.getByLabel("Level 2 (volume 0.33)").check();
   await play(page, "save");
-  const quiet = await heardPeak(page);
   // The first note peaks at 0.0594; the next one starts over its tail.
-  expect(quiet).toBeGreaterThan(0.055);
+  const quiet = await heardPeak(page, 0.055);
   expect(quiet).toBeLessThan(0.075);
   expect((await tapState(page)).contexts).toBe(1);
 });
@@ -58,21 +58,21 @@ test("reduced motion silences sounds, and its change is picked up at once", asyn
 
   await page.emulateMedia({ reducedMotion: "no-preference" });
   await play(page, "open");
-  expect(await heardPeak(page)).toBeGreaterThan(0.05);
+  await heardPeak(page, 0.05);
 });
 
 test("a closed audio context is replaced and a suspended one resumed", async ({ page }) => {
   await play(page, "warning");
-  await heardPeak(page);
+  await heardPeak(page, 0.01);
 
   await page.evaluate(() => (window as unknown as { audioTap: { contexts: AudioContext[] } }).audioTap.contexts[0]?.close());
   await play(page, "warning");
-  await heardPeak(page);
+  await heardPeak(page, 0.01);
   expect(await tapState(page)).toMatchObject({ contexts: 2, states: ["closed", "running"] });
 
   await page.evaluate(() => (window as unknown as { audioTap: { contexts: AudioContext[] } }).audioTap.contexts[1]?.suspend());
   await expect.poll(async () => (await tapState(page)).states[1]).toBe("suspended");
   await play(page, "warning");
-  await heardPeak(page);
+  await heardPeak(page, 0.01);
   expect(await tapState(page)).toMatchObject({ contexts: 2, states: ["closed", "running"] });
 });
