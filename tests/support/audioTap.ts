@@ -8,14 +8,30 @@ import type { Page } from "@playwright/test";
 export interface AudioTapState {
   contexts: AudioContext[];
   peak: number;
+  reset(): void;
 }
 
 function installTap(): void {
   const Native = window.AudioContext;
   const destination = Object.getOwnPropertyDescriptor(BaseAudioContext.prototype, "destination");
-  const state = { contexts: [] as AudioContext[], peak: 0 };
-  const analysers: AnalyserNode[] = [];
-  const samples = new Float32Array(2048);
+  const taps: GainNode[] = [];
+  let analysers: AnalyserNode[] = [];
+  const listenTo = (tap: GainNode) => {
+    const analyser = new AnalyserNode(tap.context, { fftSize: 32768 });
+    tap.connect(analyser);
+    return analyser;
+  };
+  const state = {
+    contexts: [] as AudioContext[],
+    peak: 0,
+    // Fresh analysers hold no samples of the sounds before the reset.
+    reset() {
+      for (const analyser of analysers) analyser.disconnect();
+      analysers = taps.map(listenTo);
+      state.peak = 0;
+    },
+  };
+  const samples = new Float32Array(32768);
   (window as unknown as { audioTap: typeof state }).audioTap = state;
 
   class TappedAudioContext extends Native {
@@ -24,10 +40,9 @@ function installTap(): void {
       super(options);
       const speakers = destination?.get?.call(this) as AudioDestinationNode;
       this.tap = new GainNode(this);
-      const analyser = new AnalyserNode(this, { fftSize: 2048 });
       this.tap.connect(speakers);
-      this.tap.connect(analyser);
-      analysers.push(analyser);
+      taps.push(this.tap);
+      analysers.push(listenTo(this.tap));
       state.contexts.push(this);
     }
     override get destination(): AudioDestinationNode {
@@ -36,13 +51,14 @@ function installTap(): void {
   }
   window.AudioContext = TappedAudioContext;
 
-  // The analyser holds the last 46 ms; sampling every 5 ms sees every sample.
+  // The analyser holds the last 0.68 s (at 48 kHz); sampling every 50 ms sees every
+  // sample even when a busy machine delays the timer several times over.
   setInterval(() => {
     for (const analyser of analysers) {
       analyser.getFloatTimeDomainData(samples);
       for (const sample of samples) state.peak = Math.max(state.peak, Math.abs(sample));
     }
-  }, 5);
+  }, 50);
 }
 
 export async function addAudioTap(page: Page): Promise<void> {
@@ -58,6 +74,6 @@ export function tapState(page: Page): Promise<{ contexts: number; states: string
 
 export function resetPeak(page: Page): Promise<void> {
   return page.evaluate(() => {
-    (window as unknown as { audioTap: AudioTapState }).audioTap.peak = 0;
+    (window as unknown as { audioTap: AudioTapState }).audioTap.reset();
   });
 }
