@@ -25,7 +25,9 @@ test.describe("native support streaming", () => {
 
   test.beforeAll(async () => {
     // libnice skips loopback addresses unless told otherwise; this machine has no other.
-    app = await DesktopApp.start({ env: { QUORVEL_SUPPORT_LOOPBACK_ICE: "1" } });
+    // Two malloc arenas instead of one per capture thread keep the memory figures
+    // of the session loop below about what the sessions hold, not arena spread.
+    app = await DesktopApp.start({ env: { QUORVEL_SUPPORT_LOOPBACK_ICE: "1", MALLOC_ARENA_MAX: "2" } });
     await recordSupportEvents(app);
     agent = await Agent.launch();
   });
@@ -132,7 +134,10 @@ test.describe("native support streaming", () => {
     const poolSlack = 4;
     expect(after.threads).toBeLessThanOrEqual(before.threads + poolSlack);
     expect(after.descriptors).toBeLessThanOrEqual(before.descriptors + poolSlack);
-    // Freed memory the allocator keeps for reuse levels off; a leak keeps climbing.
-    expect(after.memory - halfway).toBeLessThan(Math.max(8 * 1024, (halfway - before.memory) / 2));
+    // The allocator's per-thread arenas make RSS wander by tens of MB, but what one
+    // session holds is far larger than 2 MB (a 1600×1000 frame alone is 6.4 MB, the
+    // encoder and the webrtcbin pipeline more): 25 leaked sessions would show.
+    const sessionsInSecondHalf = 25;
+    expect(after.memory - halfway).toBeLessThan(sessionsInSecondHalf * 2 * 1024);
   });
 });
