@@ -18,8 +18,12 @@ export async function startDisplay(withWindowManager = true): Promise<VirtualDis
   const display = `:${number}`;
   let windowManager: ChildProcess | undefined;
   if (withWindowManager) {
-    windowManager = spawn("openbox", ["--sm-disable"], { env: { ...process.env, DISPLAY: display }, stdio: "ignore" });
-    await waitFor(async () => (await run("xprop", ["-root", "_NET_SUPPORTING_WM_CHECK"], display)).includes("window id"));
+    try {
+      windowManager = await startWindowManager(display);
+    } catch (error) {
+      await stopProcess(xvfb); // never leave a server behind
+      throw error;
+    }
   }
   return {
     display,
@@ -27,6 +31,21 @@ export async function startDisplay(withWindowManager = true): Promise<VirtualDis
       for (const child of [windowManager, xvfb]) await stopProcess(child);
     },
   };
+}
+
+// openbox, waiting until it has taken the screen; a start that stalls on a busy
+// machine gets one more try.
+async function startWindowManager(display: string): Promise<ChildProcess> {
+  for (let attempt = 1; ; attempt++) {
+    const openbox = spawn("openbox", ["--sm-disable"], { env: { ...process.env, DISPLAY: display }, stdio: "ignore" });
+    try {
+      await waitFor(async () => (await run("xprop", ["-root", "_NET_SUPPORTING_WM_CHECK"], display)).includes("window id"));
+      return openbox;
+    } catch (error) {
+      await stopProcess(openbox);
+      if (attempt === 2) throw error;
+    }
+  }
 }
 
 async function readLine(stream: Readable, owner: ChildProcess): Promise<string> {
