@@ -81,9 +81,14 @@ test.describe("native support streaming", () => {
     expect(all.every((d) => d.side === "client" && d.sessionId === "e2e-session-1")).toBe(true);
     expect(all.find((d) => d.stage === "capture:window-handle-found")?.detail).toBe(`XWindow(0x${Number(windowId).toString(16)})`);
     expect(all.find((d) => d.stage === "webrtc:peer-connection-state" && d.message.endsWith(": connected"))).toBeTruthy();
-    // The status event carries the same records as the diagnostic event.
+    // The status event carries the same records as the diagnostic event. The two events
+    // are separate channels, so records of different threads may interleave differently.
     const statuses = await app.execute<unknown[]>("return window.__support.statuses");
-    expect(statuses).toEqual(all.slice(0, statuses.length));
+    expect(statuses.length).toBeGreaterThan(10);
+    await waitFor(async () => {
+      const delivered = new Set((await diagnostics(app)).map((d) => JSON.stringify(d)));
+      return statuses.every((s) => delivered.has(JSON.stringify(s)));
+    }, 5_000);
 
     // The first frame of the session was saved as a picture of the whole window.
     const saved = all.find((d) => d.stage === "capture:debug-frame-saved")?.detail as string;
