@@ -1,4 +1,3 @@
-import { execFileSync } from "node:child_process";
 import { existsSync, readdirSync, readFileSync, rmSync } from "node:fs";
 import { expect, test } from "@playwright/test";
 import { waitFor } from "../support/display";
