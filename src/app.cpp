@@ -45,7 +45,7 @@ void run_to_completion(CommandTable& table, std::string_view name) {
 
 }  // namespace
 
-AppExit run_app(const LaunchOptions& options) {
+AppExit run_app(const LaunchArguments& arguments) {
   // Each environment's API address, stored in the page before the front end runs.
   const auto environments = read_environment_files(platform::environment_files());
   for (const auto& warning : environments.warnings) std::fprintf(stderr, "Quorvel: %s\n", warning.c_str());
@@ -53,7 +53,8 @@ AppExit run_app(const LaunchOptions& options) {
   // 1. The shell's application builder. The opener's link-click script is switched on.
   auto shell = platform::create_shell(platform::ShellOptions{
       .window = config::kMainWindow,
-      .automation = options.automation,
+      .automation = arguments.automation,
+      .entry_query = entry_page_query(arguments),
       .page_scripts = {std::string(link_click_script()), environment_provisioning_script(environments.addresses)},
   });
   if (!shell) throw std::runtime_error("cannot start the desktop shell: " + shell.error());

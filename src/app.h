@@ -1,11 +1,8 @@
 #pragma once
 // Start-up of the Quorvel process, in its fixed order.
+#include "lib/launch_arguments.h"
 
 namespace quorvel {
-
-struct LaunchOptions {
-  bool automation = false;  // --automation: a WebDriver session may drive the page
-};
 
 struct AppExit {
   int code = 0;
@@ -15,6 +12,6 @@ struct AppExit {
 // Runs the application until its window closes. Throws
 // std::runtime_error when the shell cannot start (fatal) and std::logic_error for
 // a programming error in start-up (for example state registered twice).
-AppExit run_app(const LaunchOptions& options);
+AppExit run_app(const LaunchArguments& arguments);
 
 }  // namespace quorvel

@@ -1,22 +1,29 @@
 // The Quorvel desktop process.
 #include <cstdio>
-#include <cstring>
 #include <exception>
 #include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "app.h"
 #include "platform/shell.h"
 
 int main(int argc, char** argv) {
-  quorvel::LaunchOptions options;
-  for (int i = 1; i < argc; ++i)
-    if (std::strcmp(argv[i], "--automation") == 0) options.automation = true;
+  const std::vector<std::string_view> words(argv + 1, argv + argc);
+  const auto arguments = quorvel::parse_launch_arguments(words);
+  for (const auto& warning : arguments.warnings) std::fprintf(stderr, "Quorvel: %s\n", warning.c_str());
 
   try {
-    const auto exit = quorvel::run_app(options);
+    const auto exit = quorvel::run_app(arguments);
     if (!exit.restart) return exit.code;
-    // Everything of the old instance is torn down; replace the process image.
-    const auto relaunched = quorvel::platform::relaunch_self(argv);
+    // Everything of the old instance is torn down; replace the process image. A
+    // welcome link is not passed on: its one-time token may already be spent.
+    std::string automation = "--automation";
+    std::vector<char*> again{argv[0]};
+    if (arguments.automation) again.push_back(automation.data());
+    again.push_back(nullptr);
+    const auto relaunched = quorvel::platform::relaunch_self(again.data());
     std::fprintf(stderr, "Quorvel cannot restart: %s\n", relaunched.error().c_str());
     return 1;
   } catch (const std::exception& error) {

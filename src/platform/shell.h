@@ -18,6 +18,7 @@ namespace quorvel::platform {
 struct ShellOptions {
   config::WindowConfig window;
   bool automation = false;                // allow a WebDriver session to control the view (desktop tests)
+  std::string entry_query;                // query of the entry page's address, e.g. a welcome token
   std::vector<std::string> page_scripts;  // run at document start in the app's own page
 };
 

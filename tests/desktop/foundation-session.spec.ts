@@ -98,3 +98,25 @@ test("signs in to the configured local environment and keeps the token in the to
     await app.stop();
   }
 });
+
+test("a welcome link opens the set-password form, and the new password signs in", async () => {
+  const welcomeHome = mkdtempSync(join(tmpdir(), "quorvel-home-"));
+  mkdirSync(join(welcomeHome, ".config/quorvel"), { recursive: true });
+  writeFileSync(join(welcomeHome, ".config/quorvel/environments.json"), JSON.stringify({ local: server.baseUrl }));
+  const app = await DesktopApp.start({ home: welcomeHome, args: [`quorvel://welcome?token=${server.welcomeToken}`] });
+  try {
+    await shown(app, "#os-new-password");
+    // The token is taken out of the page's address at once.
+    expect(await app.execute<string>("return location.href")).toBe("app://main/index.html");
+    await app.execute("document.querySelector('.os-sign-in__env').click()");
+    await app.execute("document.querySelector('.os-sign-in__env').click()");
+    await typeInto(app, "#os-new-password", "a-new-password-1");
+    await xdotool(app.display.display, "key", "Return");
+    await shown(app, ".os-titlebar");
+    const stored = await app.call("shell", "token_store_snapshot");
+    expect(stored.ok && (stored.value as Record<string, string>).localAccessToken).toMatch(/.{16,}/);
+  } finally {
+    await app.stop();
+    rmSync(welcomeHome, { recursive: true, force: true });
+  }
+});

@@ -14,6 +14,7 @@ export interface DesktopAppOptions {
   binary?: string;
   env?: Record<string, string>;  // extra environment for the app
   home?: string;                 // reuse a home folder (restarts, stored settings)
+  args?: string[];               // command-line arguments after --automation
 }
 
 // The real desktop app under Xvfb, driven through WebKitWebDriver: scripts run in
@@ -51,7 +52,7 @@ export class DesktopApp {
     const created = await request(base, "POST", "/session", {
       capabilities: {
         alwaysMatch: {
-          "webkitgtk:browserOptions": { binary: options.binary ?? appBinary, args: ["--automation"] },
+          "webkitgtk:browserOptions": { binary: options.binary ?? appBinary, args: ["--automation", ...(options.args ?? [])] },
         },
       },
     });

@@ -242,7 +242,9 @@ Result<int> GtkShell::run(const ShellRunContext& context) {
     handle.native_id = GDK_WINDOW_XID(gdk_window);
   bridge_.attach(view_, handle, &context.commands, &context.shell_commands);
 
-  webkit_web_view_load_uri(view_, (std::string(kAppOrigin) + "/" + std::string(config::kEntryPage)).c_str());
+  auto entry = std::string(kAppOrigin) + "/" + std::string(config::kEntryPage);
+  if (!options_.entry_query.empty()) entry += "?" + options_.entry_query;
+  webkit_web_view_load_uri(view_, entry.c_str());
   gtk_main();
   return exit_code_;
 }
