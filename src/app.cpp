@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "app_icon.h"
 #include "lib/asset_table.h"
 #include "lib/command_table.h"
 #include "lib/environments.h"
@@ -55,6 +56,7 @@ AppExit run_app(const LaunchArguments& arguments) {
       .window = config::kMainWindow,
       .automation = arguments.automation,
       .entry_query = entry_page_query(arguments),
+      .icon_png = app_icon_png(),
       .page_scripts = {std::string(link_click_script()), environment_provisioning_script(environments.addresses)},
   });
   if (!shell) throw std::runtime_error("cannot start the desktop shell: " + shell.error());

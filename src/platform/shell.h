@@ -3,6 +3,7 @@
 // showing the front end from the asset table, with the page bridge wired to the
 // command tables. Each platform provides create_shell().
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -17,9 +18,10 @@ namespace quorvel::platform {
 
 struct ShellOptions {
   config::WindowConfig window;
-  bool automation = false;                // allow a WebDriver session to control the view (desktop tests)
-  std::string entry_query;                // query of the entry page's address, e.g. a welcome token
-  std::vector<std::string> page_scripts;  // run at document start in the app's own page
+  bool automation = false;                  // allow a WebDriver session to control the view (desktop tests)
+  std::string entry_query;                  // query of the entry page's address, e.g. a welcome token
+  std::span<const unsigned char> icon_png;  // the window's icon; empty for none
+  std::vector<std::string> page_scripts;    // run at document start in the app's own page
 };
 
 struct ShellRunContext {

@@ -15,7 +15,7 @@ test.describe("desktop shell", () => {
   });
   test.afterAll(async () => app?.stop());
 
-  test("opens one undecorated 1300 × 820 window titled Quorvel", async () => {
+  test("opens one undecorated 1300 × 820 window titled Quorvel, with the app's icon", async () => {
     expect(await visibleWindowsNamed(app.display.display, "Quorvel")).toEqual([windowId]);
     expect(await windowSize(app.display.display, windowId)).toEqual({ width: 1300, height: 820 });
     // Motif hints: flags bit 2 (decorations) set, decorations 0.
@@ -23,6 +23,7 @@ test.describe("desktop shell", () => {
     expect(await property(app.display.display, windowId, "WM_NORMAL_HINTS")).toContain(
       "program specified minimum size: 1170 by 1",
     );
+    expect(await property(app.display.display, windowId, "_NET_WM_ICON")).toContain("Icon (128 x 128)");
   });
 
   test("narrowing stops at 1170 pixels of width while the height shrinks freely", async () => {

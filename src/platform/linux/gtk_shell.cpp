@@ -5,9 +5,11 @@
 #include <libsoup/soup.h>
 #include <webkit2/webkit2.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "lib/app_config.h"
@@ -93,6 +95,19 @@ class GtkShell final : public Shell, public WindowControl, public ProcessControl
   bool restart_ = false;
 };
 
+// A damaged icon is not worth failing start-up for: the window keeps the default one.
+void set_icon(GtkWindow* window, std::span<const unsigned char> png) {
+  if (png.empty()) return;
+  GObjectPtr<GdkPixbufLoader> loader(gdk_pixbuf_loader_new_with_type("png", nullptr));
+  // The loader is closed whether or not the bytes were taken, as GdkPixbuf requires.
+  const bool written = gdk_pixbuf_loader_write(loader.get(), png.data(), png.size(), nullptr);
+  const bool loaded = gdk_pixbuf_loader_close(loader.get(), nullptr) && written;
+  if (GdkPixbuf* icon = loaded ? gdk_pixbuf_loader_get_pixbuf(loader.get()) : nullptr)
+    gtk_window_set_icon(window, icon);
+  else
+    std::fprintf(stderr, "Quorvel: the window icon cannot be read\n");
+}
+
 GtkWidget* GtkShell::create_window() {
   const auto& config = options_.window;
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
@@ -106,6 +121,7 @@ GtkWidget* GtkShell::create_window() {
   hints.min_width = config.min_width;
   hints.min_height = 1;
   gtk_window_set_geometry_hints(GTK_WINDOW(window), nullptr, &hints, GDK_HINT_MIN_SIZE);
+  set_icon(GTK_WINDOW(window), options_.icon_png);
   return window;
 }
 
@@ -234,6 +250,13 @@ Result<int> GtkShell::run(const ShellRunContext& context) {
                    }),
                    this);
 
+  // Start the load before the window maps: the web and network processes start up
+  // while the window is realised. Bridge messages wait for the main loop, and the
+  // bridge is attached before it runs.
+  auto entry = std::string(kAppOrigin) + "/" + std::string(config::kEntryPage);
+  if (!options_.entry_query.empty()) entry += "?" + options_.entry_query;
+  webkit_web_view_load_uri(view_, entry.c_str());
+
   gtk_widget_show_all(window_);
   gtk_window_present(GTK_WINDOW(window_));
 
@@ -242,9 +265,6 @@ Result<int> GtkShell::run(const ShellRunContext& context) {
     handle.native_id = GDK_WINDOW_XID(gdk_window);
   bridge_.attach(view_, handle, &context.commands, &context.shell_commands);
 
-  auto entry = std::string(kAppOrigin) + "/" + std::string(config::kEntryPage);
-  if (!options_.entry_query.empty()) entry += "?" + options_.entry_query;
-  webkit_web_view_load_uri(view_, entry.c_str());
   gtk_main();
   return exit_code_;
 }
