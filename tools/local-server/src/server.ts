@@ -39,6 +39,8 @@ export async function startServer(settings: Settings): Promise<RunningServer> {
   app.disable('x-powered-by');
   const httpServer = http.createServer(app);
   const documents = new DocumentStore(db, catalog);
+  // Statistics for list indexes that are new or for tables that grew a lot since the last analysis.
+  db.pragma('optimize = 0x10002');
   const locks = new LockStore(db);
   const services: Services = {
     api: new Api(sessions, catalog),

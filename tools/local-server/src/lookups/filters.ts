@@ -111,10 +111,11 @@ export function filterConditions(lookup: LookupDefinition, filter: JsonObject): 
   return conditions;
 }
 
-export function sortOf(lookup: LookupDefinition, filter: JsonObject): { sql: string } {
+export function sortOf(lookup: LookupDefinition, filter: JsonObject): { path: string; sql: string } {
   const chosen = typeof filter.lookup_sort_key === 'string' && lookup.sortPaths.has(filter.lookup_sort_key);
   const key = chosen ? (filter.lookup_sort_key as string) : lookup.default_sort.sort_key;
   const ascending = chosen ? filter.lookup_sort_direction === 1 : lookup.default_sort.direction === 1;
   const direction = ascending ? 'ASC' : 'DESC';
-  return { sql: `${listColumn(lookup.sortPaths.get(key)!)} ${direction}, seq ${direction}` };
+  const path = lookup.sortPaths.get(key)!;
+  return { path, sql: `${listColumn(path)} ${direction}, seq ${direction}` };
 }

@@ -7,6 +7,7 @@ import { badRequest, notFound } from '../http/errors.ts';
 import { isObject } from '../http/fields.ts';
 import type { UserRights } from '../rights.ts';
 import { filterConditions, normalizeFilter, sortOf, type SqlValue } from './filters.ts';
+import { entityCondition, listOrderIndex } from './listValues.ts';
 
 export interface LookupUser {
   id: string;
@@ -23,6 +24,9 @@ interface LookupRow {
   body: string;
   filter: string;
 }
+
+// Up to this many matches, sorting them costs less than walking the whole list in order.
+export const sortedMatchLimit = 2000;
 
 function pageOf(value: Json | undefined): number {
   if (value === undefined || value === null) return 0;
@@ -85,13 +89,13 @@ export class LookupService {
 
   private store(lookup: StoredLookup): void {
     this.db
-      .prepare('UPDATE lookups SET body = ?, filter = ? WHERE id = ?')
-      .run(JSON.stringify(lookup.doc), JSON.stringify(lookup.filter), lookup.doc._id);
+      .prepare('UPDATE lookups SET body = @body, filter = @filter WHERE id = @id AND (body IS NOT @body OR filter IS NOT @filter)')
+      .run({ body: JSON.stringify(lookup.doc), filter: JSON.stringify(lookup.filter), id: lookup.doc._id as string });
   }
 
   private where(lookup: StoredLookup): { sql: string; params: SqlValue[] } {
     const conditions = [
-      { sql: 'entity = ?', params: [lookup.definition.lookup_entity] as SqlValue[] },
+      { sql: entityCondition(lookup.definition), params: [] as SqlValue[] },
       ...filterConditions(lookup.definition, lookup.filter),
     ];
     return { sql: conditions.map((c) => c.sql).join(' AND '), params: conditions.flatMap((c) => c.params) };
@@ -111,11 +115,18 @@ export class LookupService {
     lookup.doc.lookup_page = Math.min(page, Math.max(pages - 1, 0));
   }
 
-  private hits(lookup: StoredLookup): JsonObject[] {
+  /**
+   * Many matches are read by walking the index that holds the rows in list order, testing
+   * the filters inside it, so that no page sorts thousands of rows; few matches are better
+   * found through a filter's own index and sorted, which the planner chooses by itself.
+   */
+  private hits(lookup: StoredLookup, hitsCount: number): JsonObject[] {
     const where = this.where(lookup);
     const size = lookup.definition.page_size;
+    const sort = sortOf(lookup.definition, lookup.filter);
+    const inListOrder = hitsCount > sortedMatchLimit ? `INDEXED BY ${listOrderIndex(lookup.definition, sort.path)}` : '';
     const seqs = this.db
-      .prepare(`SELECT seq FROM list_values WHERE ${where.sql} ORDER BY ${sortOf(lookup.definition, lookup.filter).sql} LIMIT ? OFFSET ?`)
+      .prepare(`SELECT seq FROM list_values ${inListOrder} WHERE ${where.sql} ORDER BY ${sort.sql} LIMIT ? OFFSET ?`)
       .pluck()
       .all(...where.params, size, (lookup.doc.lookup_page as number) * size) as number[];
     const bodies = new Map(
@@ -133,8 +144,11 @@ export class LookupService {
     const hitsCount = this.count(lookup);
     const pages = this.pageCount(lookup, hitsCount);
     this.clampPage(lookup, pageOf((requested as JsonObject).lookup_page), pages);
-    this.store(lookup);
-    this.db.prepare('UPDATE users SET last_lookup_id = ? WHERE id = ?').run(lookup.doc._id, user.id);
+    // One commit for both, and none when the user reads the page they were on.
+    this.db.transaction(() => {
+      this.store(lookup);
+      this.db.prepare('UPDATE users SET last_lookup_id = ? WHERE id = ? AND last_lookup_id IS NOT ?').run(lookup.doc._id, user.id, lookup.doc._id);
+    })();
     const { definition } = lookup;
     return {
       lookupDoc: lookup.doc,
@@ -144,7 +158,7 @@ export class LookupService {
       tableSortings: definition.tableSortings,
       tableReports: definition.tableReports,
       quorvelViewTypes: definition.quorvelViewTypes,
-      results: { hits: this.hits(lookup), hits_pages: pages, hits_count: hitsCount },
+      results: { hits: this.hits(lookup, hitsCount), hits_pages: pages, hits_count: hitsCount },
     };
   }
 

@@ -342,4 +342,6 @@ export async function seedDatabase(
     for (let n = 0; n < size.orders; n++) seed.order(customers, items);
     db.prepare("INSERT INTO meta (key, value) VALUES ('seeded', ?)").run(new Date().toISOString());
   })();
+  // The list queries pick their indexes from table statistics; give them the real ones.
+  db.exec('ANALYZE');
 }
