@@ -58,11 +58,6 @@ CREATE TABLE IF NOT EXISTS lookups (
   filter TEXT NOT NULL,
   UNIQUE (user_id, section, entity)
 );
-CREATE TABLE IF NOT EXISTS locks (
-  document_id TEXT PRIMARY KEY,
-  user_id TEXT NOT NULL REFERENCES users(id),
-  locked_at INTEGER NOT NULL
-);
 `;
 
 export interface OpenedDatabase {

@@ -6,8 +6,24 @@ export interface LockEntry {
   user_full_name: string;
 }
 
+/** Who takes a lock: the user, and the signed-in session they took it in. */
+export interface LockHolder {
+  userId: string;
+  sessionHash: string;
+}
+
 export class LockStore {
-  constructor(private readonly db: Db) {}
+  constructor(private readonly db: Db) {
+    // A lock lasts only while its holder is connected, and nobody is when the server
+    // starts: every start begins with no locks (and the table in its current shape).
+    db.exec(`DROP TABLE IF EXISTS locks;
+      CREATE TABLE locks (
+        document_id TEXT PRIMARY KEY,
+        user_id TEXT NOT NULL REFERENCES users(id),
+        session_hash TEXT NOT NULL,
+        locked_at INTEGER NOT NULL
+      )`);
+  }
 
   holder(documentId: string): LockEntry | undefined {
     return this.db
@@ -26,19 +42,31 @@ export class LockStore {
   }
 
   /** Locks a free document or frees one the user holds; someone else's lock is refused. */
-  toggle(documentId: string, userId: string): void {
-    const holder = this.holder(documentId);
-    if (!holder) {
-      this.db.prepare('INSERT INTO locks (document_id, user_id, locked_at) VALUES (?, ?, ?)').run(documentId, userId, Date.now());
-    } else if (holder.user_id === userId) {
-      this.release(documentId, userId);
+  toggle(documentId: string, holder: LockHolder): void {
+    const current = this.holder(documentId);
+    if (!current) {
+      this.db
+        .prepare('INSERT INTO locks (document_id, user_id, session_hash, locked_at) VALUES (?, ?, ?, ?)')
+        .run(documentId, holder.userId, holder.sessionHash, Date.now());
+    } else if (current.user_id === holder.userId) {
+      this.release(documentId, holder.userId);
     } else {
-      throw conflict(`Locked by ${holder.user_full_name}`);
+      throw conflict(`Locked by ${current.user_full_name}`);
     }
   }
 
   /** Frees the user's own lock; returns whether there was one. */
   release(documentId: string, userId: string): boolean {
     return this.db.prepare('DELETE FROM locks WHERE document_id = ? AND user_id = ?').run(documentId, userId).changes > 0;
+  }
+
+  /** Frees every lock the user holds; returns whether there was any. */
+  releaseUser(userId: string): boolean {
+    return this.db.prepare('DELETE FROM locks WHERE user_id = ?').run(userId).changes > 0;
+  }
+
+  /** Frees the locks taken in one session; returns whether there was any. */
+  releaseSession(sessionHash: string): boolean {
+    return this.db.prepare('DELETE FROM locks WHERE session_hash = ?').run(sessionHash).changes > 0;
   }
 }

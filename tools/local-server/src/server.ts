@@ -10,6 +10,7 @@ import { Api, errorHandler } from './http/api.ts';
 import { cors } from './http/cors.ts';
 import { notFound } from './http/errors.ts';
 import { LiveHub } from './live/hub.ts';
+import { startSessionSweep } from './live/sessionSweep.ts';
 import { LockStore } from './locks.ts';
 import { LookupService } from './lookups/service.ts';
 import { registerAuthRoutes } from './routes/auth.ts';
@@ -33,7 +34,6 @@ export async function startServer(settings: Settings): Promise<RunningServer> {
   if (isNew) await seedDatabase(db, catalog, settings);
   else await applyDemoCredentials(db, settings);
   const sessions = new SessionStore(db);
-  sessions.purgeExpired();
 
   const app = express();
   app.disable('x-powered-by');
@@ -53,6 +53,7 @@ export async function startServer(settings: Settings): Promise<RunningServer> {
     locks,
     live: new LiveHub(httpServer, sessions, catalog, locks),
   };
+  const stopSessionSweep = startSessionSweep(sessions, services.live, settings.sessionSweepMs);
   registerAuthRoutes(services);
   registerWorkspaceRoutes(services);
   registerDocumentRoutes(services);
@@ -78,6 +79,7 @@ export async function startServer(settings: Settings): Promise<RunningServer> {
     seeded: isNew,
     close() {
       closing ??= (async () => {
+        stopSessionSweep();
         const closed = services.live.close();
         httpServer.closeAllConnections();
         await closed;

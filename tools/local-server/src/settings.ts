@@ -9,6 +9,8 @@ export interface Settings {
   demoPassword: string;
   welcomeToken: string;
   appDir: string;
+  /** How often expired sessions are swept out (their windows signed out, their locks freed). */
+  sessionSweepMs: number;
 }
 
 const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../..');
@@ -33,6 +35,15 @@ function parsePort(text: string | undefined): number {
   return port;
 }
 
+function parseSweepSeconds(text: string | undefined): number {
+  if (text === undefined || text === '') return 60_000;
+  const seconds = Number(text);
+  if (!Number.isFinite(seconds) || seconds <= 0) {
+    throw new Error(`LOCAL_SERVER_SESSION_SWEEP_SECONDS must be a number of seconds above 0, got "${text}"`);
+  }
+  return Math.max(Math.round(seconds * 1000), 10);
+}
+
 export function readSettings(env: NodeJS.ProcessEnv = process.env): Settings {
   return {
     port: parsePort(env.LOCAL_SERVER_PORT),
@@ -41,5 +52,6 @@ export function readSettings(env: NodeJS.ProcessEnv = process.env): Settings {
     demoPassword: env.LOCAL_SERVER_DEMO_PASSWORD || defaultDemoPassword,
     welcomeToken: env.LOCAL_SERVER_DEMO_WELCOME_TOKEN || defaultWelcomeToken,
     appDir: path.resolve(env.LOCAL_SERVER_APP_DIR || path.join(repoRoot, 'build', 'frontend-dist')),
+    sessionSweepMs: parseSweepSeconds(env.LOCAL_SERVER_SESSION_SWEEP_SECONDS),
   };
 }

@@ -11,6 +11,8 @@ export interface StartServerOptions {
   /** Copy the server's error output to this process's. */
   echo?: boolean;
   startTimeoutMs?: number;
+  /** Further environment variables for the server, e.g. LOCAL_SERVER_SESSION_SWEEP_SECONDS. */
+  env?: Record<string, string>;
 }
 
 export interface StartedServer {

@@ -25,6 +25,7 @@ export async function startServer(options = {}) {
     LOCAL_SERVER_DEMO_PASSWORD: demoPassword,
     LOCAL_SERVER_DEMO_WELCOME_TOKEN: welcomeToken,
     ...(options.appDir ? { LOCAL_SERVER_APP_DIR: options.appDir } : {}),
+    ...options.env,
   };
   const child = spawn(process.execPath, ['--import', 'tsx', 'src/main.ts'], {
     cwd: serverDir,

@@ -1,5 +1,8 @@
 import assert from 'node:assert/strict';
+import crypto from 'node:crypto';
+import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
+import Database from 'better-sqlite3';
 import {
   connectSocket,
   joinWorkspace,
@@ -56,12 +59,17 @@ describe('connection', () => {
     assert.equal(live.socket.connected, true);
   });
 
-  test('logout ends the sockets of that session', async () => {
+  test('logout signs out and ends the sockets of that session only', async () => {
     const user = await signIn(server, otherSalesEmail);
+    const otherSession = await join(await signIn(server, otherSalesEmail));
     const live = await join(user);
     const disconnected = new Promise<string>((resolve) => live.socket.once('disconnect', resolve));
     await user.ok('api/logout');
+    assert.deepEqual(await live.next('emitUserUpdate'), { action: { label: 'goOffline' } });
     assert.equal(await disconnected, 'io server disconnect');
+    assert.equal(otherSession.socket.connected, true);
+    assert.ok(!otherSession.names().includes('emitUserUpdate'));
+    otherSession.socket.disconnect();
   });
 });
 
@@ -98,9 +106,88 @@ describe('locks', () => {
   });
 });
 
+describe('locks whose holder has gone', () => {
+  const lockedBy = (id: string) => (p: Body) => p.updateName === 'lockedDocs' && id in p.updateDoc;
+  const freed = (id: string) => (p: Body) => p.updateName === 'lockedDocs' && !(id in p.updateDoc);
+
+  async function orderAt(index: number): Promise<string> {
+    const { results } = await admin.ok('api/getLookup', { lookup: { lookup_entity: 'order' } });
+    return results.hits[index]._id as string;
+  }
+
+  test('are freed when the holder\'s last socket disconnects, not before', async () => {
+    const watcher = await join(admin);
+    const holder = await signIn(server, otherSalesEmail);
+    const first = await join(holder);
+    const second = await join(await signIn(server, otherSalesEmail));
+    const id = await orderAt(3);
+    await holder.ok('api/toggleLock', { document_id: id });
+    await watcher.next('emitAllUpdate', lockedBy(id));
+
+    first.socket.disconnect();
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    assert.ok(!watcher.events.some((e) => freed(id)(e.payload)), 'another socket of the holder is still there');
+    assert.equal((await admin.call('api/toggleLock', { document_id: id })).status, 409);
+
+    second.socket.disconnect();
+    await watcher.next('emitAllUpdate', freed(id));
+    await admin.ok('api/toggleLock', { document_id: id });
+    await admin.ok('api/toggleLock', { document_id: id });
+  });
+
+  test('taken in a session are freed when it logs out; those of the user\'s other sessions stay', async () => {
+    const watcher = await join(admin);
+    const leaving = await signIn(server, otherSalesEmail);
+    const staying = await signIn(server, otherSalesEmail);
+    const stayingLive = await join(staying);
+    const [leftId, keptId] = [await orderAt(4), await orderAt(5)];
+    await leaving.ok('api/toggleLock', { document_id: leftId });
+    await staying.ok('api/toggleLock', { document_id: keptId });
+    await watcher.next('emitAllUpdate', (p) => lockedBy(leftId)(p) && lockedBy(keptId)(p));
+
+    await leaving.ok('api/logout');
+    const after = await watcher.next('emitAllUpdate', freed(leftId));
+    assert.ok(keptId in after.updateDoc);
+    await staying.ok('api/toggleLock', { document_id: keptId });
+    stayingLive.socket.disconnect();
+  });
+});
+
+describe('expired sessions', () => {
+  let sweeping: StartedServer;
+  before(async () => {
+    sweeping = await startServer({ env: { LOCAL_SERVER_SESSION_SWEEP_SECONDS: '0.2' } });
+  });
+  after(() => sweeping.stop());
+
+  test('are swept while the server runs: their windows sign out and their locks are freed', async () => {
+    const watcherUser = await signIn(sweeping);
+    const watcher = await joinWorkspace(sweeping, watcherUser.token);
+    const user = await signIn(sweeping, salesEmail);
+    const live = await joinWorkspace(sweeping, user.token);
+    sockets.push(watcher, live);
+    const { results } = await user.ok('api/getLookup', { lookup: { lookup_entity: 'order' } });
+    const id = results.hits[0]._id as string;
+    await user.ok('api/toggleLock', { document_id: id });
+    await watcher.next('emitAllUpdate', (p) => p.updateName === 'lockedDocs' && id in p.updateDoc);
+
+    const db = new Database(path.join(sweeping.dataDir, 'quorvel.sqlite'));
+    db.prepare('UPDATE sessions SET expires_at = 0 WHERE token_hash = ?').run(crypto.createHash('sha256').update(user.token).digest('hex'));
+    db.close();
+
+    assert.deepEqual(await live.next('emitUserUpdate'), { action: { label: 'goOffline' } });
+    const freed = await watcher.next('emitAllUpdate', (p) => p.updateName === 'lockedDocs' && !(id in p.updateDoc));
+    assert.deepEqual(freed.updateDoc, {});
+    assert.equal(live.socket.connected, false);
+    assert.equal(watcher.socket.connected, true);
+    assert.deepEqual(await user.call('api/userConfig'), { status: 401, body: { error: 'Invalid access token' } });
+  });
+});
+
 describe('record changes', () => {
-  test('an edit refreshes the row for everyone and patches other users\' open records', async () => {
+  test('an edit refreshes the row for everyone and patches open records outside the saving session', async () => {
     const editor = await join(admin);
+    const editorElsewhere = await join(await signIn(server));
     const other = await join(sales);
     const warehouse = await join(await signIn(server, warehouseEmail));
     const order = await firstOrder(admin);
@@ -119,8 +206,20 @@ describe('record changes', () => {
     assert.equal(patch.patch.document_revision, order.document_revision + 1);
     assert.equal(patch.patch.order_lines, undefined, 'only changed fields are sent');
     await warehouse.next('emitWorkspacePatch', (p) => p.workspaceId === order._id);
+    await editorElsewhere.next('emitWorkspacePatch', (p) => p.workspaceId === order._id);
     await new Promise((resolve) => setTimeout(resolve, 200));
-    assert.ok(!editor.names().includes('emitWorkspacePatch'), 'the editor has the saved record already');
+    assert.ok(!editor.names().includes('emitWorkspacePatch'), 'the saving session has the saved record already');
+    assert.ok(!other.events.some((e) => e.payload?.updateName === 'flaggedDocs'), 'the flag did not change');
+  });
+
+  test('setting and clearing a flag updates everyone\'s flagged map for that record only', async () => {
+    const other = await join(sales);
+    const order = await firstOrder(admin);
+    const flagged = await admin.ok('api/crudEdit', { document: { ...order, document_flagged: true } });
+    assert.deepEqual((await other.next('emitAllUpdate', (p) => p.updateName === 'flaggedDocs')).updateDoc, { [order._id]: true });
+    const { box_config: _, ...record } = flagged.document;
+    await admin.ok('api/crudEdit', { document: { ...record, document_flagged: false } });
+    assert.deepEqual((await other.next('emitAllUpdate', (p) => p.updateName === 'flaggedDocs')).updateDoc, { [order._id]: false });
   });
 
   test('a first save announces a new row; users who cannot see the entity hear nothing', async () => {

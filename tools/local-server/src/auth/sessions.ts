@@ -51,8 +51,8 @@ export class SessionStore {
     this.db.prepare('DELETE FROM sessions WHERE token_hash = ?').run(tokenHash);
   }
 
-  /** Expired sessions are dropped at start so the table does not grow forever. */
-  purgeExpired(): void {
-    this.db.prepare('DELETE FROM sessions WHERE expires_at <= ?').run(this.now());
+  /** Drops the expired sessions and answers their token hashes. */
+  purgeExpired(): string[] {
+    return this.db.prepare('DELETE FROM sessions WHERE expires_at <= ? RETURNING token_hash').pluck().all(this.now()) as string[];
   }
 }

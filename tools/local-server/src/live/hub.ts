@@ -13,7 +13,6 @@ interface SocketData {
   tokenHash: string;
 }
 
-const userRoom = (userId: string) => `user:${userId}`;
 const sessionRoom = (tokenHash: string) => `session:${tokenHash}`;
 // Users who may see an entity's records share one room per entity.
 const entityRoom = (entity: string) => `entity:${entity}`;
@@ -22,6 +21,8 @@ const workspaceRoom = 'workspace';
 /** The workspace Socket.IO connection: who is listening, and the pushes that follow data changes. */
 export class LiveHub {
   readonly io: Server;
+  /** Connected sockets per user id, joined or not. */
+  private readonly socketsPerUser = new Map<string, number>();
 
   constructor(
     httpServer: http.Server,
@@ -48,22 +49,45 @@ export class LiveHub {
   private onConnection(socket: Socket): void {
     const { user, tokenHash } = socket.data as SocketData;
     void socket.join(sessionRoom(tokenHash));
+    this.socketsPerUser.set(user.id, (this.socketsPerUser.get(user.id) ?? 0) + 1);
+    socket.on('disconnect', () => this.onDisconnect(user.id));
     socket.on('join-user', () => {
       const rights = rightsFor(this.catalog, user.role);
-      void socket.join([userRoom(user.id), workspaceRoom, ...rights.visibleEntities.map(entityRoom)]);
+      void socket.join([workspaceRoom, ...rights.visibleEntities.map(entityRoom)]);
       // A client that just connected has no lock map yet; later changes replace it whole.
       socket.emit('emitAllUpdate', { updateName: 'lockedDocs', updateDoc: this.locks.all() });
     });
   }
 
-  /** A record was saved: its list row everywhere it is listed, and its open boxes of other users. */
-  documentSaved(entity: string, row: JsonObject, patch: JsonObject, documentId: string, options: { firstSave: boolean; editorId: string }): void {
-    this.io.to(entityRoom(entity)).emit('emitWorkspaceRefresh', { entity, dataDoc: row, newDocument: options.firstSave });
+  private onDisconnect(userId: string): void {
+    const left = (this.socketsPerUser.get(userId) ?? 1) - 1;
+    if (left > 0) {
+      this.socketsPerUser.set(userId, left);
+      return;
+    }
+    this.socketsPerUser.delete(userId);
+    // Nobody could free a lock whose holder has gone, and it would keep others out.
+    if (this.locks.releaseUser(userId)) this.locksChanged();
+  }
+
+  /**
+   * A record was saved: its list row everywhere it is listed, its open boxes everywhere
+   * but in the saving session (which has the saved record as its answer), and its flag.
+   */
+  documentSaved(
+    entity: string,
+    row: JsonObject,
+    patch: JsonObject,
+    documentId: string,
+    options: { firstSave: boolean; editorSession: string },
+  ): void {
+    const seers = this.io.to(entityRoom(entity));
+    seers.emit('emitWorkspaceRefresh', { entity, dataDoc: row, newDocument: options.firstSave });
     if (Object.keys(patch).length > 0) {
-      this.io
-        .to(entityRoom(entity))
-        .except(userRoom(options.editorId))
-        .emit('emitWorkspacePatch', { workspaceId: documentId, patch, dirty: false });
+      seers.except(sessionRoom(options.editorSession)).emit('emitWorkspacePatch', { workspaceId: documentId, patch, dirty: false });
+    }
+    if ('document_flagged' in patch) {
+      seers.emit('emitAllUpdate', { updateName: 'flaggedDocs', updateDoc: { [documentId]: patch.document_flagged === true } });
     }
   }
 
@@ -71,8 +95,12 @@ export class LiveHub {
     this.io.to(workspaceRoom).emit('emitAllUpdate', { updateName: 'lockedDocs', updateDoc: this.locks.all() });
   }
 
-  sessionClosed(tokenHash: string): void {
-    this.io.in(sessionRoom(tokenHash)).disconnectSockets(true);
+  /** A session was logged out or expired: its windows are signed out and its locks freed. */
+  sessionEnded(tokenHash: string): void {
+    const session = this.io.in(sessionRoom(tokenHash));
+    session.emit('emitUserUpdate', { action: { label: 'goOffline' } });
+    session.disconnectSockets(true);
+    if (this.locks.releaseSession(tokenHash)) this.locksChanged();
   }
 
   close(): Promise<void> {

@@ -39,7 +39,7 @@ export function registerAuthRoutes({ api, db, sessions, live }: Services): void 
 
   api.signedIn('logout', (_body, caller) => {
     sessions.close(caller.tokenHash);
-    live.sessionClosed(caller.tokenHash);
+    live.sessionEnded(caller.tokenHash);
     return {};
   });
 }

@@ -38,7 +38,7 @@ export function registerDocumentRoutes({ api, db, catalog, documents, locks, liv
     const { stored, result } = saved;
     live.documentSaved(stored.entity, documents.rowFor(stored.entity, result.record), result.patch, stored.id, {
       firstSave: result.firstSave,
-      editorId: caller.user.id,
+      editorSession: caller.tokenHash,
     });
     return { document: documents.withBoxConfig({ ...stored, temp: false, record: result.record }) };
   });
@@ -58,7 +58,7 @@ export function registerDocumentRoutes({ api, db, catalog, documents, locks, liv
   api.signedIn('toggleLock', (body, caller) => {
     const document = visible(caller, requireId(body, 'document_id'));
     checkEditable(caller, document.entity);
-    db.transaction(() => locks.toggle(document.id, caller.user.id))();
+    db.transaction(() => locks.toggle(document.id, { userId: caller.user.id, sessionHash: caller.tokenHash }))();
     live.locksChanged();
     return {};
   });
