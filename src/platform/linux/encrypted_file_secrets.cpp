@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/linux/file_descriptor.h"
+
 namespace quorvel::platform::linux_secrets {
 
 namespace {
@@ -23,21 +25,6 @@ std::string os_error(const std::string& what, const std::filesystem::path& path)
   const int code = errno;
   return what + " " + path.string() + ": " + std::strerror(code) + " (" + std::to_string(code) + ")";
 }
-
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int get() const { return fd_; }
-  explicit operator bool() const { return fd_ >= 0; }
-
- private:
-  int fd_;
-};
 
 // Reads a whole file; nullopt-like empty result with `missing` set when absent.
 Result<Bytes> read_private_file(const std::filesystem::path& path, bool& missing) {

@@ -14,6 +14,7 @@
 
 #include "lib/app_config.h"
 #include "platform/linux/external_opener_linux.h"
+#include "platform/linux/file_drop_target.h"
 #include "platform/linux/gobject_ptr.h"
 #include "platform/linux/page_bridge.h"
 #include "platform/shell.h"
@@ -86,6 +87,7 @@ class GtkShell final : public Shell, public WindowControl, public ProcessControl
 
   ShellOptions options_;
   PageBridge bridge_;
+  std::optional<FileDropTarget> file_drop_;  // lives while the view does
   GioExternalOpener opener_;
   const AssetTable* assets_ = nullptr;
   GtkWidget* window_ = nullptr;  // owned by GTK; destroyed on close
@@ -240,10 +242,12 @@ Result<int> GtkShell::run(const ShellRunContext& context) {
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
   g_signal_connect(view_, "button-press-event", G_CALLBACK(&GtkShell::remember_press), this);
   g_signal_connect(view_, "decide-policy", G_CALLBACK(&GtkShell::decide_policy), nullptr);
+  file_drop_.emplace(GTK_WIDGET(view_), bridge_);
   g_signal_connect_swapped(view_, "close", G_CALLBACK(gtk_widget_destroy), window_);
   g_signal_connect(window_, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer self) {
                      auto* shell = static_cast<GtkShell*>(self);
                      shell->bridge_.detach();
+                     shell->file_drop_.reset();
                      shell->window_ = nullptr;
                      shell->view_ = nullptr;
                      gtk_main_quit();

@@ -1,0 +1,50 @@
+#include "platform/linux/file_drop_target.h"
+
+#include "platform/file_drop.h"
+
+namespace quorvel::platform::gtk {
+
+FileDropTarget::FileDropTarget(GtkWidget* view, EventSink& events)
+    : view_(view), events_(events), drop_signal_(g_signal_lookup("drag-drop", GTK_TYPE_WIDGET)) {
+  data_handler_ = g_signal_connect(view_, "drag-data-received", G_CALLBACK(&FileDropTarget::on_data_received), this);
+  drop_hook_ = g_signal_add_emission_hook(drop_signal_, 0, &FileDropTarget::on_drop_emitted, this, nullptr);
+}
+
+FileDropTarget::~FileDropTarget() {
+  g_signal_remove_emission_hook(drop_signal_, drop_hook_);
+  g_signal_handler_disconnect(view_, data_handler_);
+}
+
+void FileDropTarget::on_data_received(GtkWidget*, GdkDragContext* context, gint, gint, GtkSelectionData* data, guint,
+                                      guint, gpointer self) {
+  auto* target = static_cast<FileDropTarget*>(self);
+  // A drag that starts in this process carries what the page put into it; a path
+  // there would let the page read any file.
+  if (gtk_drag_get_source_widget(context)) return;
+  if (gtk_selection_data_get_target(data) != gdk_atom_intern_static_string("text/uri-list")) return;
+  gchar** uris = gtk_selection_data_get_uris(data);
+  target->context_.reset(GDK_DRAG_CONTEXT(g_object_ref(context)));
+  target->uris_.clear();
+  for (gchar** uri = uris; uri && *uri; ++uri) target->uris_.emplace_back(*uri);
+  g_strfreev(uris);
+}
+
+gboolean FileDropTarget::on_drop_emitted(GSignalInvocationHint*, guint count, const GValue* values, gpointer self) {
+  auto* target = static_cast<FileDropTarget*>(self);
+  if (count >= 2 && g_value_get_object(&values[0]) == target->view_)
+    target->dropped(GDK_DRAG_CONTEXT(g_value_get_object(&values[1])));
+  return TRUE;  // stay installed
+}
+
+void FileDropTarget::dropped(GdkDragContext* context) {
+  if (!context_ || context_.get() != context) return;
+  auto paths = local_paths_from_uris(uris_);
+  context_.reset();
+  uris_.clear();
+  // Sent even when nothing could be read: the page holds its drop event until it hears.
+  if (reader_.joinable()) reader_.join();
+  reader_ = std::jthread(
+      [this, paths = std::move(paths)] { events_.emit(kFileDropEvent, file_drop_payload(read_dropped_files(paths))); });
+}
+
+}  // namespace quorvel::platform::gtk
