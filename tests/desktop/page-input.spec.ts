@@ -28,13 +28,13 @@ function homeWithRecordingBrowser(): { home: string; opened: string } {
   return { home, opened };
 }
 
-async function clickAt(app: DesktopApp, selector: string, modifier?: string) {
+async function clickAt(app: DesktopApp, appWindow: string, selector: string, modifier?: string) {
   const display = app.display.display;
   const rect = await app.execute<{ x: number; y: number }>(
     `const r = document.querySelector(arguments[0]).getBoundingClientRect(); return { x: r.x + r.width / 2, y: r.y + r.height / 2 };`,
     selector,
   );
-  const origin = await windowOrigin(display, await theOnlyWindow(display, "Quorvel"));
+  const origin = await windowOrigin(display, appWindow);
   await xdotool(display, "mousemove", String(Math.round(origin.x + rect.x)), String(Math.round(origin.y + rect.y)));
   if (modifier) await xdotool(display, "keydown", modifier);
   await xdotool(display, "click", "1");
@@ -44,11 +44,14 @@ async function clickAt(app: DesktopApp, selector: string, modifier?: string) {
 test.describe("links and dropped files", () => {
   let app: DesktopApp;
   let opened: string;
+  // Found once: a drop leaves GTK's hidden drag window, also named after the app.
+  let appWindow: string;
 
   test.beforeAll(async () => {
     const setup = homeWithRecordingBrowser();
     opened = setup.opened;
     app = await DesktopApp.start({ home: setup.home });
+    appWindow = await theOnlyWindow(app.display.display, "Quorvel");
     await app.execute(`
       document.body.insertAdjacentHTML("beforeend", \`
         <div id="links" style="position:fixed;top:60px;left:20px;display:flex;gap:20px;z-index:9">
@@ -60,45 +63,68 @@ test.describe("links and dropped files", () => {
   });
   test.afterAll(async () => app?.stop());
 
+  // A drop zone that records each drop it gets: target, text and files with their bytes.
+  // The shell's own file-drop events are counted too.
+  const watchDrops = () =>
+    app.execute(`
+      window.__drops = [];
+      window.__shellDrops = 0;
+      if (document.getElementById("drop-zone")) return;
+      window.__QUORVEL__.listen("window:file-drop", () => window.__shellDrops++);
+      document.body.insertAdjacentHTML("beforeend",
+        '<div id="drop-zone" style="position:fixed;left:500px;top:300px;width:300px;height:200px;z-index:9"></div>');
+      const zone = document.getElementById("drop-zone");
+      zone.addEventListener("dragover", (e) => e.preventDefault());
+      zone.addEventListener("drop", async (e) => {
+        e.preventDefault();
+        const text = e.dataTransfer.getData("text/plain");
+        const files = [];
+        for (const f of e.dataTransfer.files)
+          files.push({ name: f.name, size: f.size, type: f.type, bytes: [...new Uint8Array(await f.arrayBuffer())] });
+        window.__drops.push({ target: e.target.id, text, files });
+      });`);
+  const drops = async () => {
+    await waitFor(async () => (await app.execute<unknown[]>("return window.__drops")).length > 0);
+    // Time for a second drop, were one to come.
+    await new Promise((settle) => setTimeout(settle, 500));
+    return app.execute<unknown[]>("return window.__drops");
+  };
+  const shellDrops = () => app.execute<number>("return window.__shellDrops");
+
   const openedUrls = () => (existsSync(opened) ? readFileSync(opened, "utf8").split("\n").filter(Boolean) : []);
 
   test("a Ctrl-click on an http link and a click on a _blank mailto link go to the default handler", async () => {
-    await clickAt(app, "#ctrl-http", "ctrl");
-    await clickAt(app, "#blank-mailto");
+    await clickAt(app, appWindow, "#ctrl-http", "ctrl");
+    await clickAt(app, appWindow, "#blank-mailto");
     await waitFor(async () => openedUrls().length >= 2);
     expect(openedUrls()).toEqual(["http://docs.example.test/guide", "mailto:help@example.test"]);
   });
 
   test("a file: link is never handed to the system and a plain link navigates in the page", async () => {
-    await clickAt(app, "#blank-file");
-    await clickAt(app, "#plain-hash");
+    await clickAt(app, appWindow, "#blank-file");
+    await clickAt(app, appWindow, "#plain-hash");
     await waitFor(async () => (await app.execute<string>("return location.hash")) === "#section");
     expect(await app.execute<string>("return location.href")).toBe("app://main/index.html#section");
     expect(openedUrls()).toEqual(["http://docs.example.test/guide", "mailto:help@example.test"]);
   });
 
-  // The drop event arrives, but WebKitGTK 2.50 hands the page neither the file
-  // objects nor the uri-list of an XDND drop from another client. Kept as the
-  // acceptance test for the fix.
-  test.fixme("a file dropped on the window reaches the page as an HTML drop event with the file", async () => {
+  // WebKitGTK hands the page the drop event of an outside drag without its files;
+  // the shell reads them and the page's helper puts them on that drop.
+  test("files dropped on the window from another application reach the page's drop handler", async () => {
     const display = app.display.display;
-    const file = join(app.home, "quarterly-report.txt");
-    writeFileSync(file, "Q3 figures\n");
-    await app.execute(`
-      window.__drops = [];
-      document.addEventListener("dragover", (e) => e.preventDefault());
-      document.addEventListener("drop", async (e) => {
-        e.preventDefault();
-        for (const f of e.dataTransfer.files) window.__drops.push({ name: f.name, text: await f.text() });
-      });`);
-    const source: ChildProcess = spawn(join(repoRoot, "build/quorvel_test_drag_source"), [file], {
+    const report = join(app.home, "quarterly report.txt");
+    const scan = join(app.home, "scan.bin");
+    writeFileSync(report, "Q3 figures\n");
+    writeFileSync(scan, Buffer.from([0, 255, 128, 10, 13, 0]));
+    await watchDrops();
+    const source: ChildProcess = spawn(join(repoRoot, "build/quorvel_test_drag_source"), [report, scan], {
       env: { ...process.env, DISPLAY: display },
       stdio: "ignore",
     });
     try {
       const sourceWindow = await theOnlyWindow(display, "drag source");
       await xdotool(display, "windowmove", sourceWindow, "1400", "850");
-      const appOrigin = await windowOrigin(display, await theOnlyWindow(display, "Quorvel"));
+      const appOrigin = await windowOrigin(display, appWindow);
       const from = await windowOrigin(display, sourceWindow);
       await xdotool(display, "mousemove", String(from.x + 80), String(from.y + 40));
       await xdotool(display, "mousedown", "1");
@@ -111,15 +137,56 @@ test.describe("links and dropped files", () => {
         await new Promise((settle) => setTimeout(settle, 100));
       }
       await xdotool(display, "mouseup", "1");
-      const drops = await waitFor(async () => {
-        const found = await app.execute<{ name: string; text: string }[]>("return window.__drops");
-        return found.length > 0 && found;
-      });
-      expect(drops).toEqual([{ name: "quarterly-report.txt", text: "Q3 figures\n" }]);
+      // One drop, on the element under the pointer, with both files whole.
+      expect(await drops()).toEqual([
+        {
+          target: "drop-zone",
+          text: "",
+          files: [
+            { name: "quarterly report.txt", size: 11, type: "text/plain", bytes: [...Buffer.from("Q3 figures\n")] },
+            { name: "scan.bin", size: 6, type: "application/octet-stream", bytes: [0, 255, 128, 10, 13, 0] },
+          ],
+        },
+      ]);
+      expect(await shellDrops()).toBe(1);
       expect(await app.execute<string>("return location.origin")).toBe("app://main");
     } finally {
       await stopProcess(source);
     }
+  });
+
+  test("a drag inside the page keeps its own data, and a file address it carries is never read", async () => {
+    const display = app.display.display;
+    await app.execute(`
+      document.body.insertAdjacentHTML("beforeend", \`
+        <div id="page-source" draggable="true"
+             style="position:fixed;left:100px;top:300px;width:120px;height:60px;background:#ccc;z-index:9">row</div>\`);
+      document.getElementById("page-source").addEventListener("dragstart", (e) => {
+        for (const [type, value] of Object.entries(window.__dragData)) e.dataTransfer.setData(type, value);
+      });`);
+    const origin = await windowOrigin(display, appWindow);
+    const dragRowToZone = async (data: Record<string, string>) => {
+      await watchDrops();
+      await app.execute("window.__dragData = arguments[0]", data);
+      await xdotool(display, "mousemove", String(origin.x + 160), String(origin.y + 330));
+      await xdotool(display, "mousedown", "1");
+      for (let step = 1; step <= 10; step++) {
+        await xdotool(display, "mousemove", String(origin.x + 160 + step * 50), String(origin.y + 330 + step * 7));
+        await new Promise((settle) => setTimeout(settle, 80));
+      }
+      await xdotool(display, "mouseup", "1");
+      return drops();
+    };
+
+    expect(await dragRowToZone({ "text/plain": "lot 42" })).toEqual([
+      { target: "drop-zone", text: "lot 42", files: [] },
+    ]);
+    // The web view hides the strings of a drag that names files; the shell reads
+    // nothing for a drag that started here, so no file of the machine reaches the page.
+    expect(await dragRowToZone({ "text/plain": "lot 42", "text/uri-list": "file:///etc/hostname" })).toEqual([
+      { target: "drop-zone", text: "", files: [] },
+    ]);
+    expect(await shellDrops()).toBe(0);
   });
 });
 
