@@ -21,8 +21,6 @@ export default defineConfig({
     assetsInlineLimit: 0,
     target: "es2022",
     reportCompressedSize: false,
-    // recharts makes the chart page one large chunk; splitting buys nothing for a dev page.
-    chunkSizeWarningLimit: 1024,
     rollupOptions: {
       input: {
         index: resolve(import.meta.dirname, "index.html"),

@@ -21,19 +21,18 @@ for (const id of ["line", "radar", "bar", "stack", "tree", "minibars", "line-clo
 test("charts are complete at once: nothing animates", async ({ page }) => {
   const shapes = () =>
     page.evaluate(() =>
-      [...document.querySelectorAll(".recharts-area-curve, .recharts-bar-rectangle path, .recharts-radar-polygon path")].map(
-        (path) => path.getAttribute("d"),
-      ),
+      [...document.querySelectorAll(".ch-line__curve, .ch-bars, .ch-radar__shape")].map((path) => path.getAttribute("d")),
     );
   const first = await shapes();
-  expect(first.length).toBeGreaterThan(20);
+  // Two lines with data, the bars, three stacked series and the radar shape.
+  expect(first.filter((d) => d !== null && d !== "").length).toBe(7);
   await page.waitForTimeout(1500);
   expect(await shapes()).toEqual(first);
 });
 
 test("the value axis shows the computed domain", async ({ page }) => {
   const ticks = (id: string) =>
-    page.locator(`${card(id)} .recharts-yAxis-tick-labels .ch-tick`).evaluateAll((texts) => texts.map((t) => t.textContent));
+    page.locator(`${card(id)} .ch-axis--value .ch-tick`).evaluateAll((texts) => texts.map((t) => t.textContent));
   const close = await ticks("line-close");
   expect([close[0], close.at(-1)]).toEqual(["85", "100"]);
   const empty = await ticks("line-empty");
@@ -41,16 +40,15 @@ test("the value axis shows the computed domain", async ({ page }) => {
 });
 
 test("a stack of three series rounds only the top of the third", async ({ page }) => {
-  const rounded = await page.locator(`${card("stack")} .recharts-bar`).evaluateAll((series) =>
-    series.map((bars) =>
-      [...bars.querySelectorAll(".recharts-bar-rectangle path")].every((path) => /A/.test(path.getAttribute("d") ?? "")),
-    ),
-  );
-  expect(rounded).toEqual([false, false, true]);
+  // Each series is one outline of all its bars; a rounded bar draws two arcs.
+  const arcs = await page
+    .locator(`${card("stack")} .ch-bars`)
+    .evaluateAll((series) => series.map((path) => path.getAttribute("d")?.match(/A/g)?.length ?? 0));
+  expect(arcs).toEqual([0, 0, 12]);
 });
 
 test("the stacked chart's tooltip lists every series, largest first", async ({ page }) => {
-  const chart = page.locator(`${card("stack")} .recharts-wrapper`);
+  const chart = page.locator(`${card("stack")} .ch-svg`);
   const box = await chart.boundingBox();
   if (!box) throw new Error("the stacked chart has no box");
   // Over the third category (Mar): 6 categories across the plot right of the 52-pixel axis.
@@ -68,7 +66,7 @@ test("the treemap names tiles, leaves out zero items and shows exposure in dolla
   const names = await page.locator(`${card("tree")} text`).allTextContents();
   expect(names).toEqual(expect.arrayContaining(["Harbour depot", "Item 3", "North yard", "Fleet", "Retail"]));
   expect(names).not.toContain("Cold store");
-  expect(await page.locator(`${card("tree")} .recharts-treemap-depth-1 rect`).count()).toBe(6);
+  expect(await page.locator(`${card("tree")} .ch-tile`).count()).toBe(6);
 
   const tile = page.locator(`${card("tree")} text`, { hasText: "North yard" });
   await tile.hover();

@@ -18,27 +18,33 @@ interface BenchCase {
 }
 
 const count = (root: HTMLElement, selector: string) => root.querySelectorAll(selector).length;
+/** Bars of a series share one outline: one subpath per bar. */
+const bars = (root: HTMLElement) =>
+  [...root.querySelectorAll(".ch-bars")].reduce(
+    (sum, path) => sum + (path.getAttribute("d")?.match(/M/g)?.length ?? 0),
+    0,
+  );
 
 const cases: Record<ChartKind, BenchCase> = {
   line: {
     element: (n) => <TargetLineChart data={generatedSeries(n)} />,
-    drawn: (root) => (root.querySelector(".recharts-area-curve")?.getAttribute("d") ?? "").length > 0,
+    drawn: (root) => (root.querySelector(".ch-line__curve")?.getAttribute("d") ?? "").length > 0,
   },
   radar: {
     element: (n) => <RadarProfileChart data={generatedSeries(n)} />,
-    drawn: (root) => (root.querySelector(".recharts-radar-polygon path")?.getAttribute("d") ?? "").length > 0,
+    drawn: (root) => (root.querySelector(".ch-radar__shape")?.getAttribute("d") ?? "").length > 0,
   },
   bar: {
     element: (n) => <CountBarChart data={generatedSeries(n)} />,
-    drawn: (root, n) => count(root, ".recharts-bar-rectangle") === n,
+    drawn: (root, n) => bars(root) === n,
   },
   stack: {
     element: (n) => <StackedBarChart data={generatedSeries(n)} keys={["open", "done"]} />,
-    drawn: (root, n) => count(root, ".recharts-bar-rectangle") === 2 * n,
+    drawn: (root, n) => bars(root) === 2 * n,
   },
   tree: {
     element: (n) => <ExposureTreemap data={generatedSeries(n)} />,
-    drawn: (root, n) => count(root, ".recharts-treemap-depth-1 rect") === n,
+    drawn: (root, n) => count(root, ".ch-tile") === n,
   },
   minibars: {
     element: (n) => <MiniBars bars={generatedSeries(n).map((point) => point.value)} />,

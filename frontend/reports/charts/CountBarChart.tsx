@@ -1,10 +1,10 @@
-import { Bar, BarChart, ReferenceLine, Tooltip, XAxis, YAxis } from "recharts";
-import { categoryAxisProps, formatRoundedLocale, ValueTick, valueAxisProps } from "./axisTicks";
-import { ChartFrame } from "./ChartFrame";
-import { ChartTooltip } from "./ChartTooltip";
-import { chartRecords, domainPair } from "./chartInputs";
-import { cartesianChartProps, GuideLines } from "./chartParts";
-import { CHART_INK, HOVER_BAND, paletteAt } from "./palette";
+import { formatRoundedLocale } from "./axisFormats";
+import { TargetLine } from "./CartesianAxes";
+import { CartesianChart } from "./CartesianChart";
+import { barsPath, type CartesianGeometry } from "./cartesianGeometry";
+import { chartRecords, domainPair, finiteNumber, targetNumber } from "./chartInputs";
+import { paletteAt } from "./palette";
+import { valueAxis } from "./valueTicks";
 
 export interface CountBarChartProps {
   /** Records with `label` and the `barKey` value; anything but a list counts as empty. */
@@ -17,6 +17,7 @@ export interface CountBarChartProps {
 }
 
 const series = paletteAt(0);
+const BAR_RADIUS = 4;
 
 /** Counts per category as bars, with an optional dashed target line. */
 export function CountBarChart({
@@ -26,31 +27,36 @@ export function CountBarChart({
   target,
   barKey = "value",
 }: CountBarChartProps) {
-  const targetValue = typeof target === "number" && Number.isFinite(target) ? target : null;
+  const records = chartRecords(data);
+  const values = records.map((record) => finiteNumber(record[barKey]));
+  const reference = targetNumber(target);
+  const axis = valueAxis(domainPair(yDomain), [...values, reference]);
+
+  const marks = (geometry: CartesianGeometry) => (
+    <>
+      <path
+        className="ch-bars"
+        d={barsPath(geometry, values, () => geometry.baseline, BAR_RADIUS)}
+        fill={series.fill}
+        stroke={series.stroke}
+        strokeWidth={1}
+      />
+      {reference !== null && <TargetLine geometry={geometry} value={reference} dashes="6 6" />}
+    </>
+  );
+
   return (
-    <ChartFrame height={height}>
-      <BarChart {...cartesianChartProps} data={chartRecords(data)}>
-        <GuideLines />
-        <XAxis {...categoryAxisProps} interval="preserveStartEnd" />
-        <YAxis
-          {...valueAxisProps}
-          width={52}
-          domain={domainPair(yDomain) ?? undefined}
-          tick={<ValueTick format={formatRoundedLocale} />}
-        />
-        <Tooltip cursor={HOVER_BAND} content={(props) => <ChartTooltip {...props} valueLabel="Records" />} />
-        {targetValue !== null && (
-          <ReferenceLine y={targetValue} stroke={CHART_INK} strokeDasharray="6 6" ifOverflow="extendDomain" />
-        )}
-        <Bar
-          dataKey={barKey}
-          radius={[4, 4, 0, 0]}
-          fill={series.fill}
-          stroke={series.stroke}
-          strokeWidth={1}
-          isAnimationActive={false}
-        />
-      </BarChart>
-    </ChartFrame>
+    <CartesianChart
+      height={height}
+      title="Bar chart"
+      records={records}
+      scale="band"
+      axis={axis}
+      axisWidth={52}
+      formatTick={formatRoundedLocale}
+      marks={marks}
+      tooltipSeries={[{ key: barKey, name: barKey, color: series.fill }]}
+      tooltip={{ valueLabel: "Records" }}
+    />
   );
 }

@@ -1,11 +1,9 @@
-import { Bar, BarChart, Tooltip, XAxis, YAxis } from "recharts";
-import { categoryAxisProps, formatRoundedLocale } from "./axisTicks";
-import { ChartFrame } from "./ChartFrame";
-import { ChartTooltip } from "./ChartTooltip";
+import { formatRoundedLocale } from "./axisFormats";
+import { CartesianChart } from "./CartesianChart";
+import { barsPath, type CartesianGeometry } from "./cartesianGeometry";
 import { chartRecords, domainPair } from "./chartInputs";
-import { cartesianChartProps, GuideLines } from "./chartParts";
-import { AXIS_TEXT, HOVER_BAND } from "./palette";
-import { stackSeries } from "./stackSeries";
+import { stackRanges, stackSeries } from "./stackSeries";
+import { valueAxis } from "./valueTicks";
 
 export interface StackedBarChartProps {
   /** Records with `label` and one value per key; anything but a list counts as empty. */
@@ -15,49 +13,52 @@ export interface StackedBarChartProps {
   height?: number;
   /** "auto" or a pair of numbers. */
   yDomain?: unknown;
+  /** Names the one stack every series joins; a single stack draws the same under any name. */
   stackId?: string;
 }
 
 /** One stacked bar series per key, with a tooltip listing every series. */
-export function StackedBarChart({
-  data,
-  keys,
-  height = 240,
-  yDomain = "auto",
-  stackId = "s1",
-}: StackedBarChartProps) {
+export function StackedBarChart({ data, keys, height = 240, yDomain = "auto" }: StackedBarChartProps) {
+  const records = chartRecords(data);
+  const series = stackSeries(keys);
+  const ranges = stackRanges(records, series);
+  const axis = valueAxis(domainPair(yDomain), ranges.flat(2));
+  const tooltipSeries = series.map((s) => ({ key: s.key, name: s.label, color: s.fill }));
+
+  const marks = (geometry: CartesianGeometry) =>
+    series.map((s, seriesIndex) => {
+      const pieces = ranges[seriesIndex] ?? [];
+      return (
+        <path
+          key={s.key}
+          className="ch-bars"
+          d={barsPath(
+            geometry,
+            pieces.map(([, end]) => end),
+            (i) => geometry.y(pieces[i]?.[0] ?? 0),
+            s.radius[0],
+          )}
+          fill={s.fill}
+          stroke={s.stroke}
+          strokeWidth={1}
+        />
+      );
+    });
+
   return (
-    <ChartFrame height={height}>
-      <BarChart {...cartesianChartProps} data={chartRecords(data)}>
-        <GuideLines />
-        <XAxis {...categoryAxisProps} />
-        <YAxis
-          width={52}
-          domain={domainPair(yDomain) ?? undefined}
-          allowDecimals={false}
-          tickLine={false}
-          axisLine={false}
-          tick={{ fill: AXIS_TEXT, fontSize: 10 }}
-          tickFormatter={formatRoundedLocale}
-        />
-        <Tooltip
-          cursor={HOVER_BAND}
-          content={(props) => <ChartTooltip {...props} mode="multi" sort="desc" showDot />}
-        />
-        {stackSeries(keys).map((series) => (
-          <Bar
-            key={series.key}
-            dataKey={series.key}
-            name={series.label}
-            stackId={stackId}
-            fill={series.fill}
-            stroke={series.stroke}
-            strokeWidth={1}
-            radius={series.radius}
-            isAnimationActive={false}
-          />
-        ))}
-      </BarChart>
-    </ChartFrame>
+    <CartesianChart
+      height={height}
+      title="Stacked bar chart"
+      records={records}
+      scale="band"
+      axis={axis}
+      axisWidth={52}
+      valueLabels="plain"
+      formatTick={formatRoundedLocale}
+      labelInterval="preserveEnd"
+      marks={marks}
+      tooltipSeries={tooltipSeries}
+      tooltip={{ mode: "multi", sort: "desc", showDot: true }}
+    />
   );
 }

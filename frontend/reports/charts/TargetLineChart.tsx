@@ -1,11 +1,12 @@
-import { Area, AreaChart, ReferenceLine, Tooltip, XAxis, YAxis } from "recharts";
-import { categoryAxisProps, formatRounded, ValueTick, valueAxisProps } from "./axisTicks";
-import { ChartFrame } from "./ChartFrame";
-import { ChartTooltip } from "./ChartTooltip";
-import { chartRecords, domainPair } from "./chartInputs";
-import { cartesianChartProps, GuideLines, primarySeriesProps } from "./chartParts";
-import { CHART_INK } from "./palette";
+import { formatRounded } from "./axisFormats";
+import { TargetLine } from "./CartesianAxes";
+import { CartesianChart } from "./CartesianChart";
+import type { CartesianGeometry } from "./cartesianGeometry";
+import { chartRecords, domainPair, finiteNumber, targetNumber } from "./chartInputs";
+import { linePaths } from "./linePaths";
+import { paletteAt } from "./palette";
 import { targetLineDomain } from "./targetLineDomain";
+import { valueAxis } from "./valueTicks";
 
 export interface TargetLineChartProps {
   /** Records with `label` and `value`; anything but a list counts as empty. */
@@ -16,36 +17,42 @@ export interface TargetLineChartProps {
   height?: number;
 }
 
+const series = paletteAt(0);
+const SERIES = [{ key: "value", name: "value", color: series.stroke }];
+
 /** An area over `value` with a horizontal line at the target. */
 export function TargetLineChart({ data, target = 95, yDomain = "auto", height = 220 }: TargetLineChartProps) {
   const records = chartRecords(data);
-  const targetValue = typeof target === "number" && Number.isFinite(target) ? target : null;
-  const domain =
-    domainPair(yDomain) ??
-    targetLineDomain(
-      records.map((record) => record.value),
-      targetValue,
+  const values = records.map((record) => finiteNumber(record.value));
+  const reference = targetNumber(target);
+  const axis = valueAxis(domainPair(yDomain) ?? targetLineDomain(values, reference), [...values, reference]);
+
+  const marks = (geometry: CartesianGeometry) => {
+    const { curve, area } = linePaths(
+      values.map((value, i) => (value === null ? null : [geometry.positions[i] ?? 0, geometry.y(value)])),
+      geometry.baseline,
     );
+    return (
+      <>
+        <path className="ch-line__area" d={area} fill={series.fill} fillOpacity={0.15} stroke="none" />
+        <path className="ch-line__curve" d={curve} fill="none" stroke={series.stroke} strokeWidth={2} />
+        {reference !== null && <TargetLine geometry={geometry} value={reference} width={1.5} />}
+      </>
+    );
+  };
+
   return (
-    <ChartFrame height={height}>
-      <AreaChart {...cartesianChartProps} data={records}>
-        <GuideLines />
-        <XAxis {...categoryAxisProps} interval="preserveStartEnd" />
-        <YAxis
-          {...valueAxisProps}
-          width={45}
-          domain={domain}
-          // Without data recharts drops a fixed domain unless overflow is allowed; the
-          // empty chart still shows its 0–100 scale.
-          allowDataOverflow={records.length === 0}
-          tick={<ValueTick format={formatRounded} />}
-        />
-        <Tooltip content={(props) => <ChartTooltip {...props} valueLabel="Records" />} />
-        {targetValue !== null && (
-          <ReferenceLine y={targetValue} stroke={CHART_INK} strokeWidth={1.5} ifOverflow="extendDomain" />
-        )}
-        <Area {...primarySeriesProps} type="linear" dataKey="value" strokeWidth={2} activeDot={false} />
-      </AreaChart>
-    </ChartFrame>
+    <CartesianChart
+      height={height}
+      title="Line chart"
+      records={records}
+      scale="point"
+      axis={axis}
+      axisWidth={45}
+      formatTick={formatRounded}
+      marks={marks}
+      tooltipSeries={SERIES}
+      tooltip={{ valueLabel: "Records" }}
+    />
   );
 }

@@ -12,6 +12,12 @@ export function chartRecords(data: unknown): ChartRecord[] {
   return Array.isArray(data) ? data.filter(isRecord) : [];
 }
 
+/** The category label of a record as the axis shows it. */
+export function categoryLabel(record: ChartRecord): string {
+  const label = record.label;
+  return typeof label === "string" || typeof label === "number" ? String(label) : "";
+}
+
 /** A number for finite numbers and numeric text, else null. */
 export function finiteNumber(value: unknown): number | null {
   if (typeof value === "number") return Number.isFinite(value) ? value : null;
@@ -20,6 +26,11 @@ export function finiteNumber(value: unknown): number | null {
     return Number.isFinite(parsed) ? parsed : null;
   }
   return null;
+}
+
+/** A reference line's value: only a real, finite number counts. */
+export function targetNumber(target: unknown): number | null {
+  return typeof target === "number" && Number.isFinite(target) ? target : null;
 }
 
 /** A fixed value-axis domain when the input is a pair of numbers; null means automatic. */

@@ -1,3 +1,4 @@
+import { type ChartRecord, finiteNumber } from "./chartInputs";
 import { type PaletteEntry, paletteAt } from "./palette";
 
 export type StackKey = string | { key: string; label?: string };
@@ -26,4 +27,23 @@ export function stackSeries(keys: unknown): StackSeries[] {
     ...paletteAt(index),
     radius: index === valid.length - 1 ? TOP_ROUNDED : SQUARE,
   }));
+}
+
+/** Where one series' piece of one category's stack starts and ends. */
+export type StackRange = readonly [start: number, end: number];
+
+/**
+ * Each series' piece of every stack: series in order, each starting where the one below
+ * ended. A missing or non-numeric value adds nothing.
+ */
+export function stackRanges(records: readonly ChartRecord[], series: readonly StackSeries[]): StackRange[][] {
+  const tops = records.map(() => 0);
+  return series.map(({ key }) =>
+    records.map((record, i) => {
+      const start = tops[i] ?? 0;
+      const end = start + (finiteNumber(record[key]) ?? 0);
+      tops[i] = end;
+      return [start, end] as const;
+    }),
+  );
 }

@@ -1,4 +1,4 @@
-import { finiteNumber } from "./chartInputs";
+import { finiteNumber, targetNumber } from "./chartInputs";
 
 const FLOOR = 0;
 const CEILING = 100;
@@ -16,8 +16,8 @@ function hold(value: number): number {
  */
 export function targetLineDomain(values: readonly unknown[], target: unknown): [number, number] {
   const numbers = values.map(finiteNumber).filter((value) => value !== null);
-  const targetNumber = typeof target === "number" && Number.isFinite(target) ? target : null;
-  if (targetNumber !== null) numbers.push(targetNumber);
+  const reference = targetNumber(target);
+  if (reference !== null) numbers.push(reference);
   if (numbers.length === 0) return [FLOOR, CEILING];
 
   let low = Math.min(...numbers);

@@ -1,4 +1,4 @@
-/** One hovered entry as the chart library reports it. */
+/** One hovered entry: a series value at the hovered category, or a treemap item. */
 export interface TooltipEntry {
   name?: unknown;
   value?: unknown;
