@@ -34,9 +34,9 @@ Outcome FrameHandler::on_frame(SteadyTime arrival, platform::ArrivedFrame& frame
   counters_.last_width = captured.width;
   counters_.last_height = captured.height;
 
-  // Scaling writes to its own buffer, so the packed pixels stay intact for the picture.
+  // Scaling writes to its own rows, so the packed pixels stay intact for the picture.
   const bool save = context_.save_next_frame->exchange(false);
-  scale_and_convert(packed_, captured, scaled_, picture_);
+  scale_and_convert(packed_, captured, scaled_rows_, picture_);
   if (save) save_debug_picture(captured);
   return handle_output(encoder_->encode(picture_), captured);
 }

@@ -49,7 +49,7 @@ class FrameHandler final : public platform::FrameConsumer {
   std::optional<SteadyTime> last_keyframe_request_;
   SteadyTime last_stats_;
   std::vector<std::uint8_t> packed_;
-  std::vector<std::uint8_t> scaled_;
+  NearestRows scaled_rows_;
   I420Picture picture_;
 };
 

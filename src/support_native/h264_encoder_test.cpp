@@ -10,8 +10,9 @@ namespace quorvel::support {
 namespace {
 
 I420Picture picture_of(PictureSize size, int frame, PictureContent content) {
-  std::vector<std::uint8_t> rgba, scaled;
+  std::vector<std::uint8_t> rgba;
   draw_synthetic_picture(rgba, size, frame, content);
+  NearestRows scaled;
   I420Picture picture;
   scale_and_convert(rgba, size, scaled, picture);
   return picture;

@@ -16,16 +16,16 @@ struct I420Picture {
   std::vector<std::uint8_t> v;  // width/2 x height/2
 };
 
-// `size` must have even sides. The planes are resized and reused across calls.
-void convert_rgba_to_i420(std::span<const std::uint8_t> rgba, PictureSize size, I420Picture& picture);
+// Which row kernel converts: all give the same bytes.
+enum class RowKernel { Portable, Avx2 };
 
-}  // namespace quorvel::support
+// The fastest kernel this CPU runs, checked once.
+RowKernel fastest_row_kernel();
 
-namespace quorvel::support {
-
-// Fits the captured picture into the stream (see encoded_size) and converts it.
-// `scaled` is the reused buffer for the resampled picture when one is needed.
-void scale_and_convert(std::span<const std::uint8_t> rgba, PictureSize captured, std::vector<std::uint8_t>& scaled,
-                       I420Picture& picture);
+// Fits the captured picture into the stream (see encoded_size) and converts it, one
+// pair of rows at a time. `scaling` and the planes of `picture` are reused across
+// calls.
+void scale_and_convert(std::span<const std::uint8_t> rgba, PictureSize captured, NearestRows& scaling,
+                       I420Picture& picture, RowKernel kernel = fastest_row_kernel());
 
 }  // namespace quorvel::support

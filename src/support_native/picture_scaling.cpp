@@ -25,23 +25,25 @@ PictureSize encoded_size(PictureSize captured) {
   return {even_side(static_cast<float>(width) * scale), even_side(static_cast<float>(height) * scale)};
 }
 
-void scale_nearest(std::span<const std::uint8_t> rgba, PictureSize from, PictureSize to,
-                   std::vector<std::uint8_t>& output) {
-  output.resize(std::size_t{to.width} * to.height * 4);
-  std::vector<std::uint32_t> source_columns(to.width);
+void NearestRows::prepare(PictureSize from, PictureSize to) {
+  if (from == from_ && to == to_) return;
+  from_ = from;
+  to_ = to;
+  source_columns_.resize(to.width);
   for (std::uint32_t x = 0; x < to.width; ++x)
-    source_columns[x] = static_cast<std::uint32_t>(std::uint64_t{x} * from.width / to.width);
+    source_columns_[x] = static_cast<std::uint32_t>(std::uint64_t{x} * from.width / to.width);
+  rows_.resize(std::size_t{to.width} * 4 * 2);
+}
 
-  for (std::uint32_t y = 0; y < to.height; ++y) {
-    const auto source_row = static_cast<std::uint32_t>(std::uint64_t{y} * from.height / to.height);
-    const std::uint8_t* source = rgba.data() + std::size_t{source_row} * from.width * 4;
-    std::uint8_t* target = output.data() + std::size_t{y} * to.width * 4;
-    for (std::uint32_t x = 0; x < to.width; ++x) {
-      std::uint32_t pixel;  // one 4-byte move per pixel
-      std::memcpy(&pixel, source + std::size_t{source_columns[x]} * 4, 4);
-      std::memcpy(target + std::size_t{x} * 4, &pixel, 4);
-    }
-  }
+const std::uint8_t* NearestRows::row(std::span<const std::uint8_t> rgba, std::uint32_t y, unsigned slot) {
+  const auto source_row = static_cast<std::uint32_t>(std::uint64_t{y} * from_.height / to_.height);
+  const std::uint8_t* source = rgba.data() + std::size_t{source_row} * from_.width * 4;
+  if (from_.width == to_.width) return source;  // only rows are dropped: no copy needed
+  std::uint8_t* target = rows_.data() + std::size_t{slot} * to_.width * 4;
+  const std::uint32_t* columns = source_columns_.data();
+  for (std::uint32_t x = 0; x < to_.width; ++x)  // one 4-byte move per pixel
+    std::memcpy(target + std::size_t{x} * 4, source + std::size_t{columns[x]} * 4, 4);
+  return target;
 }
 
 }  // namespace quorvel::support
