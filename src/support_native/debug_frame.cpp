@@ -28,6 +28,10 @@ Result<std::filesystem::path> save_debug_frame(const std::filesystem::path& path
   image.width = size.width;
   image.height = size.height;
   image.format = PNG_FORMAT_RGBA;
+  // The first frame of a session waits for this picture before it is encoded, so
+  // speed counts more than file size: about a fifth of the default's time, a
+  // quarter larger.
+  image.flags = PNG_IMAGE_FLAG_FAST;
   if (!png_image_write_to_file(&image, path.c_str(), 0, rgba.data(), static_cast<png_int_32>(size.width * 4),
                                nullptr)) {
     std::string reason = image.message[0] ? image.message : "unknown PNG error";

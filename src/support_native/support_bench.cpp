@@ -1,17 +1,22 @@
 // Figures for the support stream, printed as a table: scale + convert of a 1600 x 1000
 // frame against libyuv doing the same work, encode time per frame for screen-like and
-// full-motion content, and the X11 capture's grab-and-read time of a real window.
+// full-motion content, what the first frame of a session waits for, and the X11
+// capture's grab-and-read time of a real window.
 #include <libyuv.h>
+
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <thread>
 #include <vector>
 
 #include "platform/linux/testing/x11_test_window.h"
 #include "platform/window_capture.h"
+#include "support_native/debug_frame.h"
 #include "support_native/h264_encoder.h"
 #include "support_native/i420_conversion.h"
 #include "support_native/synthetic_pictures.h"
@@ -33,11 +38,25 @@ double time_ms(const std::function<void()>& work) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+// CPU time of the calling thread: on a shared machine this is the work itself,
+// without the time spent waiting for a core.
+double thread_cpu_ms(const std::function<void()>& work) {
+  auto now = [] {
+    timespec time{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+    return time.tv_sec * 1e3 + time.tv_nsec / 1e6;
+  };
+  const double start = now();
+  work();
+  return now() - start;
+}
+
 void row(const char* figure, double value, const char* unit) { std::printf("%-52s %10.2f %s\n", figure, value, unit); }
 
 void scale_and_convert_against_libyuv(PictureSize captured) {
-  std::vector<std::uint8_t> rgba, scaled, libyuv_scaled;
+  std::vector<std::uint8_t> rgba, libyuv_scaled;
   draw_synthetic_picture(rgba, captured, 0, PictureContent::ScreenLike);
+  NearestRows scaled;
   const PictureSize target = encoded_size(captured);
   I420Picture ours, theirs;
   theirs.y.resize(std::size_t{target.width} * target.height);
@@ -71,20 +90,51 @@ void scale_and_convert_against_libyuv(PictureSize captured) {
 
 void encode_times(PictureSize size, PictureContent content, const char* label) {
   auto encoder = H264Encoder::create().value();
-  std::vector<std::uint8_t> rgba, scaled;
+  std::vector<std::uint8_t> rgba;
+  NearestRows scaled;
   I420Picture picture;
-  std::vector<double> samples;
+  std::vector<double> samples, cpu;
   std::size_t bytes = 0;
   for (int frame = 0; frame < 100; ++frame) {
     draw_synthetic_picture(rgba, size, frame, content);
     scale_and_convert(rgba, size, scaled, picture);
     if (frame % 40 == 0) encoder->force_idr();
-    samples.push_back(time_ms([&] { bytes += encoder->encode(picture).value().bytes.size(); }));
+    double wall = 0;
+    cpu.push_back(
+        thread_cpu_ms([&] { wall = time_ms([&] { bytes += encoder->encode(picture).value().bytes.size(); }); }));
+    samples.push_back(wall);
   }
   row(label, median_ms(samples), "ms");
+  row("  the same, thread CPU time", median_ms(cpu), "ms");
   char bitrate[96];
   std::snprintf(bitrate, sizeof bitrate, "  bitrate at 20 fps");
   row(bitrate, bytes * 8.0 * 20 / 100 / 1e6, "Mbit/s");
+}
+
+// What the first picture of a session waits for before it can be sent: its debug
+// PNG and the encoder's initialisation with an IDR picture.
+void first_picture_times(PictureSize size) {
+  std::vector<std::uint8_t> rgba;
+  draw_synthetic_picture(rgba, size, 0, PictureContent::ScreenLike);
+  const auto path = std::filesystem::temp_directory_path() / "quorvel-bench-debug-frame.png";
+  std::vector<double> png, first;
+  for (int run = 0; run < 5; ++run) {
+    png.push_back(time_ms([&] { (void)save_debug_frame(path, rgba, size); }));
+    auto encoder = H264Encoder::create().value();
+    NearestRows scaled;
+    I420Picture picture;
+    scale_and_convert(rgba, size, scaled, picture);
+    encoder->force_idr();
+    first.push_back(time_ms([&] { (void)encoder->encode(picture); }));
+  }
+  std::filesystem::remove(path);
+  // The first run meets fresh memory, as a session's first frame usually does.
+  char label[96];
+  std::snprintf(label, sizeof label, "first frame %ux%u: debug PNG, first run / median", size.width, size.height);
+  std::printf("%-52s %5.1f / %4.1f ms\n", label, png.front(), median_ms(png));
+  std::snprintf(label, sizeof label, "first frame %ux%u: encoder set-up + IDR, first / median", size.width,
+                size.height);
+  std::printf("%-52s %5.1f / %4.1f ms\n", label, first.front(), median_ms(first));
 }
 
 // Times the reads of a real window's frames through the X11 capture.
@@ -123,6 +173,7 @@ void capture_times() {
 
 int main() {
   std::printf("%-52s %10s\n", "figure", "value");
+  first_picture_times({1300, 820});  // first, while the process's memory is fresh
   scale_and_convert_against_libyuv({1600, 1000});
   scale_and_convert_against_libyuv({1920, 1080});
   encode_times({1600, 900}, PictureContent::ScreenLike, "encode 1600x900 screen-like, median (target <= 10)");
