@@ -25,6 +25,21 @@ async function heardPeak(page: Page, atLeast: number): Promise<number> {
   return (await tapState(page)).peak;
 }
 
+// On a busy machine a sound can still be playing well after its nominal length; wait
+// until a fresh listen hears nothing before the next measurement.
+async function untilQuiet(page: Page): Promise<void> {
+  await expect
+    .poll(
+      async () => {
+        await resetPeak(page);
+        await page.waitForTimeout(200);
+        return (await tapState(page)).peak;
+      },
+      { timeout: 8000 },
+    )
+    .toBe(0);
+}
+
 async function expectSilence(page: Page): Promise<void> {
   await page.waitForTimeout(600);
   expect((await tapState(page)).peak).toBe(0);
@@ -36,6 +51,7 @@ test("the save chord is heard at the chosen level, read when it plays", async ({
   expect(full).toBeLessThan(0.23);
 
   await page.getByLabel("Level 2 (volume 0.33)").check();
+  await untilQuiet(page);
   await play(page, "save");
   // The first note peaks at 0.0594; the next one starts over its tail.
   const quiet = await heardPeak(page, 0.055);
