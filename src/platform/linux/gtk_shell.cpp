@@ -254,13 +254,6 @@ Result<int> GtkShell::run(const ShellRunContext& context) {
                    }),
                    this);
 
-  // Start the load before the window maps: the web and network processes start up
-  // while the window is realised. Bridge messages wait for the main loop, and the
-  // bridge is attached before it runs.
-  auto entry = std::string(kAppOrigin) + "/" + std::string(config::kEntryPage);
-  if (!options_.entry_query.empty()) entry += "?" + options_.entry_query;
-  webkit_web_view_load_uri(view_, entry.c_str());
-
   gtk_widget_show_all(window_);
   gtk_window_present(GTK_WINDOW(window_));
 
@@ -269,6 +262,9 @@ Result<int> GtkShell::run(const ShellRunContext& context) {
     handle.native_id = GDK_WINDOW_XID(gdk_window);
   bridge_.attach(view_, handle, &context.commands, &context.shell_commands);
 
+  auto entry = std::string(kAppOrigin) + "/" + std::string(config::kEntryPage);
+  if (!options_.entry_query.empty()) entry += "?" + options_.entry_query;
+  webkit_web_view_load_uri(view_, entry.c_str());
   gtk_main();
   return exit_code_;
 }

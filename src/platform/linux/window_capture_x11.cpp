@@ -8,7 +8,9 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <future>
@@ -225,14 +227,18 @@ class X11WindowCapture final : public WindowCapture {
     if (!consumer) return started.set_value(fail(consumer.error()));
     started.set_value(succeeded());
 
-    auto next_arrival = std::chrono::steady_clock::now();
+    // Ticks keep a fixed rate, like a compositor's frame clock, and a frame carries its
+    // tick: a late wake-up then neither pushes every later frame back nor brings two
+    // frames closer than the period. After a stall of more than a period the clock
+    // restarts from now instead of catching up with a burst.
+    auto tick = std::chrono::steady_clock::now();
     for (;;) {
       {
         std::unique_lock lock(mutex_);
-        if (wake_.wait_until(lock, next_arrival, [this] { return halt_; })) break;
+        if (wake_.wait_until(lock, tick, [this] { return halt_; })) break;
       }
-      const auto arrival = std::chrono::steady_clock::now();
-      next_arrival = arrival + kFramePeriod;
+      const auto arrival = tick;
+      tick = std::max(tick + kFramePeriod, std::chrono::steady_clock::now());
       // A hidden or minimised window delivers no frames, as on a compositor.
       auto current = window_attributes(display.get(), window);
       if (!current || current->map_state != IsViewable) continue;
