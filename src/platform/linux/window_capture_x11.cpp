@@ -141,6 +141,10 @@ class ShmImage {
     rgba.resize(std::size_t{width} * height * 4);
     const int red_shift = __builtin_ctzl(image_->red_mask), green_shift = __builtin_ctzl(image_->green_mask),
               blue_shift = __builtin_ctzl(image_->blue_mask);
+    if (red_shift == 16 && green_shift == 8 && blue_shift == 0) {
+      copy_bgrx_rows(width, height, rgba.data());
+      return {width, height};
+    }
     for (std::uint32_t y = 0; y < height; ++y) {
       const auto* source =
           reinterpret_cast<const std::uint32_t*>(image_->data + std::size_t(y) * image_->bytes_per_line);
@@ -156,6 +160,19 @@ class ShmImage {
   }
 
  private:
+  // The usual 24-bit visual: fixed shifts, which the compiler turns into vector code.
+  void copy_bgrx_rows(std::uint32_t width, std::uint32_t height, std::uint8_t* rgba) const {
+    for (std::uint32_t y = 0; y < height; ++y) {
+      const auto* source =
+          reinterpret_cast<const std::uint32_t*>(image_->data + std::size_t(y) * image_->bytes_per_line);
+      auto* target = reinterpret_cast<std::uint32_t*>(rgba + std::size_t{y} * width * 4);
+      for (std::uint32_t x = 0; x < width; ++x) {
+        const std::uint32_t pixel = source[x];
+        target[x] = ((pixel >> 16) & 0xFFu) | (pixel & 0xFF00u) | ((pixel & 0xFFu) << 16) | 0xFF000000u;
+      }
+    }
+  }
+
   void release() {
     if (attached_) XShmDetach(display_, &segment_);
     attached_ = false;
