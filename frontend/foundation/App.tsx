@@ -9,6 +9,7 @@ import { useStoredSoundSettings } from "./soundSettings/useStoredSoundSettings";
 import { ToolProvider } from "./ToolProvider";
 import { ToastProvider } from "./toast/ToastProvider";
 import { ToastView } from "./toast/ToastView";
+import { useDropRefusalToasts } from "./useDropRefusalToasts";
 import { useTool } from "./useTool";
 import "./app.css";
 
@@ -53,6 +54,7 @@ function SignedInApp() {
 function AppBody() {
   const [mode, setMode] = useAppMode();
   const [settingsOpen, setSettingsOpen] = useState(false);
+  useDropRefusalToasts();
   return (
     <div className="os-app" data-mode={mode}>
       <AppTopBar mode={mode} onOpenSettings={() => setSettingsOpen(true)} />
