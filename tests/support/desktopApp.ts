@@ -6,7 +6,9 @@ import { join, resolve } from "node:path";
 import { startDisplay, stopProcess, type VirtualDisplay, waitFor } from "./display";
 
 export const repoRoot = resolve(import.meta.dirname, "../..");
-export const appBinary = join(repoRoot, "build/quorvel");
+// QUORVEL_TEST_APP_BINARY runs the suite against another build of the app (relative to the
+// repository root or absolute), e.g. build-asan/quorvel from scripts/asan-desktop.sh.
+export const appBinary = resolve(repoRoot, process.env.QUORVEL_TEST_APP_BINARY || "build/quorvel");
 
 export type InvokeOutcome = { ok: true; value: unknown } | { ok: false; error: unknown };
 
