@@ -51,6 +51,11 @@ test-e2e: build
 test-desktop: build
 	@bash scripts/test.sh desktop
 
+# The desktop suite against a sanitizer build of the app (build-asan/); not part of `test`.
+.PHONY: test-asan
+test-asan: build
+	@bash scripts/asan-desktop.sh
+
 bench: build
 	@bash scripts/bench.sh
 
