@@ -40,7 +40,9 @@ status=$?
 
 # A process's report fails the run when it holds a memory error, undefined behaviour or a
 # direct leak. Indirect leaks alone are only listed: with no direct leak in the same
-# report, everything that held them was a suppressed third-party allocation.
+# report, everything that held them was a suppressed third-party allocation. (Every app
+# process shows four, 192 bytes, from making the web view; a bare WebKitGTK 2.50
+# program that only opens a web view shows the same four.)
 found=0
 for report in "$logs"/*; do
   [ -e "$report" ] || continue
