@@ -2,6 +2,7 @@
 
 #include <wels/codec_api.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace quorvel::support {
@@ -10,6 +11,29 @@ namespace {
 constexpr int kTargetBitrate = 1'800'000;
 constexpr float kMaxFrameRate = 20.0f;
 constexpr unsigned kIntraPeriod = 20;
+
+// OpenH264 refuses a picture under 16 pixels on a side, which a window dragged a few
+// pixels tall produces, and a refusal ends the capture. Such a picture is encoded
+// padded with black instead, so the stream goes on and recovers when the window grows.
+constexpr std::uint32_t kMinEncodedSide = 16;
+
+const I420Picture& encodable(const I420Picture& picture, I420Picture& padded) {
+  const auto [width, height] = picture.size;
+  const PictureSize size{std::max(width, kMinEncodedSide), std::max(height, kMinEncodedSide)};
+  if (size == picture.size) return picture;
+  padded.size = size;
+  padded.y.assign(std::size_t{size.width} * size.height, 16);  // studio-swing black
+  padded.u.assign(std::size_t{size.width / 2} * (size.height / 2), 128);
+  padded.v.assign(padded.u.size(), 128);
+  for (std::uint32_t row = 0; row < height; ++row)
+    std::copy_n(picture.y.begin() + std::size_t{row} * width, width, padded.y.begin() + std::size_t{row} * size.width);
+  for (std::uint32_t row = 0; row < height / 2; ++row) {
+    const auto from = std::size_t{row} * (width / 2), to = std::size_t{row} * (size.width / 2);
+    std::copy_n(picture.u.begin() + from, width / 2, padded.u.begin() + to);
+    std::copy_n(picture.v.begin() + from, width / 2, padded.v.begin() + to);
+  }
+  return padded;
+}
 }  // namespace
 
 void fill_encoder_parameters(SEncParamExt& parameters, PictureSize size, EncoderTuning tuning) {
@@ -85,7 +109,8 @@ Outcome H264Encoder::configure(PictureSize size) {
   return succeeded();
 }
 
-Result<EncodedPicture> H264Encoder::encode(const I420Picture& picture) {
+Result<EncodedPicture> H264Encoder::encode(const I420Picture& given) {
+  const I420Picture& picture = encodable(given, padded_);
   if (auto configured = configure(picture.size); !configured) return fail(configured.error());
   if (idr_pending_) {
     encoder_->ForceIntraFrame(true);

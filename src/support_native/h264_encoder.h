@@ -51,6 +51,7 @@ class H264Encoder {
   bool initialised_ = false;
   bool idr_pending_ = false;
   PictureSize configured_size_{};
+  I420Picture padded_;  // a picture below the encoder's minimum size, padded
   std::uint64_t reconfigurations_ = 0;
 };
 

@@ -55,6 +55,16 @@ TEST(H264Encoder, ReconfiguresOnceWhenThePictureSizeChanges) {
   EXPECT_EQ(encoder->reconfigurations(), 1u);
 }
 
+TEST(H264Encoder, PicturesOfATinyWindowAreEncodedPaddedAndTheStreamGoesOn) {
+  auto encoder = H264Encoder::create().value();
+  for (const PictureSize size : {PictureSize{1170, 820}, PictureSize{1170, 4}, PictureSize{2, 2}, PictureSize{14, 900},
+                                 PictureSize{1170, 820}}) {
+    auto output = encoder->encode(picture_of(size, 0, PictureContent::ScreenLike));
+    ASSERT_TRUE(output) << size.width << "x" << size.height << ": " << output.error();
+    EXPECT_FALSE(output.value().bytes.empty());
+  }
+}
+
 struct RunSummary {
   int empty = 0;
   int idr = 0;
