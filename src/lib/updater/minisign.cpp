@@ -58,7 +58,9 @@ std::string key_id_text(const std::array<unsigned char, 8>& key_id) {
     std::snprintf(hex, sizeof hex, "%02X", *byte);
     text += hex;
   }
-  return text;
+  // As minisign prints it (%llX): without leading zeros.
+  const auto first = text.find_first_not_of('0');
+  return first == std::string::npos ? "0" : text.substr(first);
 }
 
 Result<MinisignPublicKey> parse_minisign_public_key(std::string_view text) {

@@ -23,7 +23,7 @@ struct MinisignPublicKey {
 // is configured), or its key line alone.
 Result<MinisignPublicKey> parse_minisign_public_key(std::string_view text);
 
-// The key id as minisign prints it (16 upper-case hex digits).
+// The key id as minisign prints it: upper-case hex of the little-endian id, no leading zeros.
 std::string key_id_text(const std::array<unsigned char, 8>& key_id);
 
 struct VerifiedSignature {

@@ -40,8 +40,10 @@ TEST_F(Minisign, ReadsThePublicKeyAsFileTextAsBase64OfItOrAsItsKeyLine) {
   ASSERT_TRUE(from_file && from_line);
   EXPECT_EQ(from_file.value().key, key().key);
   EXPECT_EQ(from_line.value().key_id, key().key_id);
-  // minisign prints the key id in the comment of the public-key file.
+  // minisign prints the key id in the comment of the public-key file, without leading zeros.
   EXPECT_NE(file.find(key_id_text(key().key_id)), std::string::npos);
+  EXPECT_EQ(key_id_text({0x01, 0, 0, 0, 0, 0, 0, 0x0a}), "A00000000000001");
+  EXPECT_EQ(key_id_text({}), "0");
 
   for (const char* bad : {"", "not a key", "untrusted comment: only a comment", "RWQAAAA"})
     EXPECT_FALSE(parse_minisign_public_key(bad)) << bad;
