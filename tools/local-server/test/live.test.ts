@@ -175,10 +175,12 @@ describe('expired sessions', () => {
     db.prepare('UPDATE sessions SET expires_at = 0 WHERE token_hash = ?').run(crypto.createHash('sha256').update(user.token).digest('hex'));
     db.close();
 
+    // The server's close reaches the client after the pushes, so wait for it.
+    const disconnected = new Promise<string>((resolve) => live.socket.once('disconnect', resolve));
     assert.deepEqual(await live.next('emitUserUpdate'), { action: { label: 'goOffline' } });
     const freed = await watcher.next('emitAllUpdate', (p) => p.updateName === 'lockedDocs' && !(id in p.updateDoc));
     assert.deepEqual(freed.updateDoc, {});
-    assert.equal(live.socket.connected, false);
+    assert.equal(await disconnected, 'io server disconnect');
     assert.equal(watcher.socket.connected, true);
     assert.deepEqual(await user.call('api/userConfig'), { status: 401, body: { error: 'Invalid access token' } });
   });
