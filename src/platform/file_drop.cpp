@@ -1,29 +1,14 @@
 #include "platform/file_drop.h"
 
+#include <sodium.h>
+
 namespace quorvel::platform {
 
 std::string base64_encode(std::string_view bytes) {
-  static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string text;
-  text.reserve((bytes.size() + 2) / 3 * 4);
-  std::size_t i = 0;
-  for (; i + 2 < bytes.size(); i += 3) {
-    const auto word = static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i])) << 16 |
-                      static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i + 1])) << 8 |
-                      static_cast<unsigned char>(bytes[i + 2]);
-    text += kAlphabet[word >> 18 & 63];
-    text += kAlphabet[word >> 12 & 63];
-    text += kAlphabet[word >> 6 & 63];
-    text += kAlphabet[word & 63];
-  }
-  if (const std::size_t rest = bytes.size() - i; rest > 0) {
-    auto word = static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i])) << 16;
-    if (rest == 2) word |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i + 1])) << 8;
-    text += kAlphabet[word >> 18 & 63];
-    text += kAlphabet[word >> 12 & 63];
-    text += rest == 2 ? kAlphabet[word >> 6 & 63] : '=';
-    text += '=';
-  }
+  std::string text(sodium_base64_encoded_len(bytes.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
+  sodium_bin2base64(text.data(), text.size(), reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+                    sodium_base64_VARIANT_ORIGINAL);
+  text.resize(text.size() - 1);  // the terminating NUL
   return text;
 }
 

@@ -7,21 +7,17 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 #include "lib/result.h"
 #include "platform/file_drop.h"
 #include "platform/linux/file_descriptor.h"
 #include "platform/linux/file_drop_target.h"
 #include "platform/linux/gobject_ptr.h"
+#include "platform/linux/os_error.h"
 
 namespace quorvel::platform {
 
 namespace {
-
-std::string os_error(const char* what, int code) {
-  return std::string(what) + ": " + std::strerror(code) + " (" + std::to_string(code) + ")";
-}
 
 std::string media_type(const std::string& name) {
   gboolean uncertain = FALSE;

@@ -7,12 +7,12 @@
 
 #include <array>
 #include <cerrno>
-#include <cstring>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "platform/linux/file_descriptor.h"
+#include "platform/linux/os_error.h"
 
 namespace quorvel::platform::linux_secrets {
 
@@ -20,11 +20,6 @@ namespace {
 
 using Bytes = std::vector<unsigned char>;
 using Key = std::array<unsigned char, crypto_secretbox_KEYBYTES>;
-
-std::string os_error(const std::string& what, const std::filesystem::path& path) {
-  const int code = errno;
-  return what + " " + path.string() + ": " + std::strerror(code) + " (" + std::to_string(code) + ")";
-}
 
 // Reads a whole file; nullopt-like empty result with `missing` set when absent.
 Result<Bytes> read_private_file(const std::filesystem::path& path, bool& missing) {
@@ -35,16 +30,16 @@ Result<Bytes> read_private_file(const std::filesystem::path& path, bool& missing
       missing = true;
       return Bytes{};
     }
-    return fail(os_error("cannot open", path));
+    return fail(os_error("cannot open " + path.string()));
   }
   // Whatever created the file, only the user may read it from now on.
-  if (::fchmod(fd.get(), 0600) != 0) return fail(os_error("cannot restrict", path));
+  if (::fchmod(fd.get(), 0600) != 0) return fail(os_error("cannot restrict " + path.string()));
   Bytes bytes;
   std::array<unsigned char, 4096> chunk;
   for (;;) {
     const ssize_t got = ::read(fd.get(), chunk.data(), chunk.size());
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return fail(os_error("cannot read", path));
+    if (got < 0) return fail(os_error("cannot read " + path.string()));
     if (got == 0) break;
     bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + got);
   }
@@ -58,26 +53,26 @@ Outcome write_private_file(const std::filesystem::path& path, const Bytes& bytes
   ::unlink(temporary.c_str());
   {
     FileDescriptor fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
-    if (!fd) return fail(os_error("cannot create", temporary));
+    if (!fd) return fail(os_error("cannot create " + temporary));
     std::size_t written = 0;
     while (written < bytes.size()) {
       const ssize_t put = ::write(fd.get(), bytes.data() + written, bytes.size() - written);
       if (put < 0 && errno == EINTR) continue;
       if (put < 0) {
-        const auto error = os_error("cannot write", temporary);
+        const auto error = os_error("cannot write " + temporary);
         ::unlink(temporary.c_str());
         return fail(error);
       }
       written += static_cast<std::size_t>(put);
     }
     if (::fsync(fd.get()) != 0) {
-      const auto error = os_error("cannot flush", temporary);
+      const auto error = os_error("cannot flush " + temporary);
       ::unlink(temporary.c_str());
       return fail(error);
     }
   }
   if (::rename(temporary.c_str(), path.c_str()) != 0) {
-    const auto error = os_error("cannot replace", path);
+    const auto error = os_error("cannot replace " + path.string());
     ::unlink(temporary.c_str());
     return fail(error);
   }

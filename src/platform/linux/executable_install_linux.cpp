@@ -6,21 +6,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <string>
 
 #include "platform/executable_install.h"
+#include "platform/linux/os_error.h"
 
 namespace quorvel::platform {
-
-namespace {
-
-std::string os_error(const std::string& what) {
-  const int code = errno;
-  return what + ": " + std::strerror(code) + " (" + std::to_string(code) + ")";
-}
-
-}  // namespace
 
 Result<std::filesystem::path> current_executable() {
   char path[4096];
