@@ -58,13 +58,22 @@ test("dragging the bar's empty middle moves the window; its buttons stay buttons
   const start = await pointAt(".os-titlebar__space");
   const display = app.display.display;
   await xdotool(display, "mousedown", "1");
-  for (const step of [20, 60, 100, 140])
+  // The page asks the shell for the move over the bridge; a user holds the button far
+  // longer than that round trip, so the test holds it until the window has moved.
+  await new Promise((resolve) => setTimeout(resolve, 300));
+  for (const step of [20, 60, 100, 140]) {
     await xdotool(display, "mousemove", String(start.x - step), String(start.y + step / 2));
-  await xdotool(display, "mouseup", "1");
-  const after = await waitFor(async () => {
-    const origin = await windowOrigin(display, windowId);
-    return origin.x !== before.x && origin;
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+  // A drag that began late only follows later motion: nudge the pointer while waiting.
+  let nudge = 0;
+  await waitFor(async () => {
+    nudge = 1 - nudge;
+    await xdotool(display, "mousemove", String(start.x - 140 - nudge), String(start.y + 70));
+    return (await windowOrigin(display, windowId)).x < before.x - 100;
   });
+  await xdotool(display, "mouseup", "1");
+  const after = await windowOrigin(display, windowId);
   expect(after.x - before.x).toBeLessThan(-100);
   expect(after.y - before.y).toBeGreaterThan(50);
 
