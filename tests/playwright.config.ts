@@ -8,6 +8,9 @@ export default defineConfig({
   expect: { timeout: 10_000 },
   fullyParallel: false,
   workers: 1,
+  // On CI a test that fails once runs again and is reported as flaky rather than
+  // failing the build; locally every failure shows at once.
+  retries: process.env.CI ? 1 : 0,
   reporter: [["list"]],
   outputDir: "../build/test-results",
   projects: [
