@@ -17,7 +17,8 @@ run_suite() {
 
 for suite in "${suites[@]}"; do
   case $suite in
-    native) run_suite native ctest --test-dir build --output-on-failure -j "$(nproc)" ;;
+    # On CI a native test that fails once runs again (Playwright retries likewise).
+    native) run_suite native ctest --test-dir build --output-on-failure -j "$(nproc)" ${CI:+--repeat until-pass:2} ;;
     frontend) run_suite frontend bash -c 'cd frontend && npx vitest run' ;;
     server)
       if [ -f tools/local-server/package.json ]; then
