@@ -51,7 +51,7 @@ export async function startServer(settings: Settings): Promise<RunningServer> {
     lookups: new LookupService(db, catalog, documents),
     search: new SearchService(db),
     locks,
-    live: new LiveHub(httpServer, sessions, catalog, locks),
+    live: new LiveHub(httpServer, sessions, catalog, locks, settings.lockGraceMs),
   };
   const stopSessionSweep = startSessionSweep(sessions, services.live, settings.sessionSweepMs);
   registerAuthRoutes(services);

@@ -11,6 +11,8 @@ export interface Settings {
   appDir: string;
   /** How often expired sessions are swept out (their windows signed out, their locks freed). */
   sessionSweepMs: number;
+  /** How long a user's locks outlive their last live connection, so a brief network drop keeps them. */
+  lockGraceMs: number;
 }
 
 const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../..');
@@ -44,6 +46,15 @@ function parseSweepSeconds(text: string | undefined): number {
   return Math.max(Math.round(seconds * 1000), 10);
 }
 
+function parseLockGraceSeconds(text: string | undefined): number {
+  if (text === undefined || text === '') return 30_000;
+  const seconds = Number(text);
+  if (!Number.isFinite(seconds) || seconds < 0) {
+    throw new Error(`LOCAL_SERVER_LOCK_GRACE_SECONDS must be a number of seconds, 0 or more, got "${text}"`);
+  }
+  return Math.round(seconds * 1000);
+}
+
 export function readSettings(env: NodeJS.ProcessEnv = process.env): Settings {
   return {
     port: parsePort(env.LOCAL_SERVER_PORT),
@@ -53,5 +64,6 @@ export function readSettings(env: NodeJS.ProcessEnv = process.env): Settings {
     welcomeToken: env.LOCAL_SERVER_DEMO_WELCOME_TOKEN || defaultWelcomeToken,
     appDir: path.resolve(env.LOCAL_SERVER_APP_DIR || path.join(repoRoot, 'build', 'frontend-dist')),
     sessionSweepMs: parseSweepSeconds(env.LOCAL_SERVER_SESSION_SWEEP_SECONDS),
+    lockGraceMs: parseLockGraceSeconds(env.LOCAL_SERVER_LOCK_GRACE_SECONDS),
   };
 }

@@ -21,8 +21,11 @@ let admin: UserClient;
 let sales: UserClient;
 const sockets: { socket: { disconnect(): void } }[] = [];
 
+// Locks outlive their holder's last connection by this much (the default is 30 s).
+const lockGraceMs = 400;
+
 before(async () => {
-  server = await startServer();
+  server = await startServer({ env: { LOCAL_SERVER_LOCK_GRACE_SECONDS: String(lockGraceMs / 1000) } });
   admin = await signIn(server);
   sales = await signIn(server, salesEmail);
 });
@@ -115,7 +118,7 @@ describe('locks whose holder has gone', () => {
     return results.hits[index]._id as string;
   }
 
-  test('are freed when the holder\'s last socket disconnects, not before', async () => {
+  test('are freed once the holder\'s last socket has been gone for the grace period, not before', async () => {
     const watcher = await join(admin);
     const holder = await signIn(server, otherSalesEmail);
     const first = await join(holder);
@@ -130,9 +133,27 @@ describe('locks whose holder has gone', () => {
     assert.equal((await admin.call('api/toggleLock', { document_id: id })).status, 409);
 
     second.socket.disconnect();
+    const gone = Date.now();
     await watcher.next('emitAllUpdate', freed(id));
+    assert.ok(Date.now() - gone >= lockGraceMs - 50, 'freed only after the grace period');
     await admin.ok('api/toggleLock', { document_id: id });
     await admin.ok('api/toggleLock', { document_id: id });
+  });
+
+  test('stay when the holder reconnects within the grace period', async () => {
+    const watcher = await join(admin);
+    const holder = await signIn(server, otherSalesEmail);
+    const id = await orderAt(6);
+    const live = await join(holder);
+    await holder.ok('api/toggleLock', { document_id: id });
+    await watcher.next('emitAllUpdate', lockedBy(id));
+
+    live.socket.disconnect();
+    await join(holder);
+    await new Promise((resolve) => setTimeout(resolve, lockGraceMs * 2));
+    assert.ok(!watcher.events.some((e) => freed(id)(e.payload)), 'the lock was never freed');
+    assert.equal((await admin.call('api/toggleLock', { document_id: id })).status, 409);
+    await holder.ok('api/toggleLock', { document_id: id });
   });
 
   test('taken in a session are freed when it logs out; those of the user\'s other sessions stay', async () => {

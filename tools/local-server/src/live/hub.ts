@@ -23,12 +23,16 @@ export class LiveHub {
   readonly io: Server;
   /** Connected sockets per user id, joined or not. */
   private readonly socketsPerUser = new Map<string, number>();
+  /** Users whose last socket has gone: their locks are freed when the timer fires. */
+  private readonly pendingReleases = new Map<string, NodeJS.Timeout>();
+  private closing = false;
 
   constructor(
     httpServer: http.Server,
     sessions: SessionStore,
     private readonly catalog: Catalog,
     private readonly locks: LockStore,
+    private readonly lockGraceMs: number,
   ) {
     this.io = new Server(httpServer, {
       path: '/socket.io/',
@@ -50,6 +54,9 @@ export class LiveHub {
     const { user, tokenHash } = socket.data as SocketData;
     void socket.join(sessionRoom(tokenHash));
     this.socketsPerUser.set(user.id, (this.socketsPerUser.get(user.id) ?? 0) + 1);
+    // Back within the grace period (the client reconnects by itself): the locks stay.
+    clearTimeout(this.pendingReleases.get(user.id));
+    this.pendingReleases.delete(user.id);
     socket.on('disconnect', () => this.onDisconnect(user.id));
     socket.on('join-user', () => {
       const rights = rightsFor(this.catalog, user.role);
@@ -60,14 +67,24 @@ export class LiveHub {
   }
 
   private onDisconnect(userId: string): void {
+    // Closing the server disconnects everyone; the database goes with it.
+    if (this.closing) return;
     const left = (this.socketsPerUser.get(userId) ?? 1) - 1;
     if (left > 0) {
       this.socketsPerUser.set(userId, left);
       return;
     }
     this.socketsPerUser.delete(userId);
-    // Nobody could free a lock whose holder has gone, and it would keep others out.
-    if (this.locks.releaseUser(userId)) this.locksChanged();
+    // Nobody could free a lock whose holder has gone, and it would keep others out; a
+    // holder who is only reconnecting gets the grace period to come back first.
+    const release = () => {
+      this.pendingReleases.delete(userId);
+      if (this.locks.releaseUser(userId)) this.locksChanged();
+    };
+    if (this.lockGraceMs === 0) return release();
+    const timer = setTimeout(release, this.lockGraceMs);
+    timer.unref();
+    this.pendingReleases.set(userId, timer);
   }
 
   /**
@@ -104,6 +121,9 @@ export class LiveHub {
   }
 
   close(): Promise<void> {
+    this.closing = true;
+    for (const timer of this.pendingReleases.values()) clearTimeout(timer);
+    this.pendingReleases.clear();
     return new Promise((resolve) => {
       void this.io.close(() => resolve());
     });
