@@ -273,6 +273,9 @@ Result<int> GtkShell::run(const ShellRunContext& context) {
 }  // namespace gtk
 
 Result<std::unique_ptr<Shell>> create_shell(ShellOptions options) {
+  // Window capture, the window icon and drag moves speak X11; in a Wayland session the
+  // window goes through XWayland rather than GTK's Wayland backend.
+  gdk_set_allowed_backends("x11");
   if (!gtk_init_check(nullptr, nullptr)) return fail("cannot open a display (is DISPLAY set and an X server running?)");
   return std::unique_ptr<Shell>(std::make_unique<gtk::GtkShell>(std::move(options)));
 }
