@@ -8,7 +8,7 @@ SERVER_DIR := tools/local-server
 JOBS ?= $(shell nproc)
 
 .PHONY: all deps build native frontend run server test test-native test-frontend test-server \
-        test-e2e test-desktop lint bench clean
+        test-e2e test-desktop lint bench install uninstall clean
 
 all: build
 
@@ -58,6 +58,13 @@ test-asan: build
 
 bench: build
 	@bash scripts/bench.sh
+
+# For the current user: ~/.local/bin/quorvel, its desktop entry and the quorvel:// link handler.
+install: build
+	@bash scripts/install-desktop.sh
+
+uninstall:
+	@bash scripts/install-desktop.sh --uninstall
 
 clean:
 	rm -rf $(BUILD_DIR)
