@@ -1,10 +1,9 @@
 // Relaunch by replacing the process image with a fresh start of the same binary.
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
 #include <string>
 
+#include "platform/linux/os_error.h"
 #include "platform/shell.h"
 
 namespace quorvel::platform {
@@ -14,14 +13,14 @@ Outcome relaunch_self(char** argv) {
   // at the original path: the path is read again by exec, so the new version starts.
   char path[4096];
   const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-  if (length <= 0) return fail(std::string("cannot find the executable: ") + std::strerror(errno));
+  if (length <= 0) return fail(os_error("cannot find the executable"));
   path[length] = '\0';
   std::string target(path);
   // After an atomic replace the old inode is gone and readlink shows " (deleted)".
   constexpr std::string_view kDeleted = " (deleted)";
   if (target.ends_with(kDeleted)) target.resize(target.size() - kDeleted.size());
   execv(target.c_str(), argv);
-  return fail(std::string("cannot start ") + target + ": " + std::strerror(errno) + " (" + std::to_string(errno) + ")");
+  return fail(os_error("cannot start " + target));
 }
 
 }  // namespace quorvel::platform
