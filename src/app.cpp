@@ -5,7 +5,10 @@
 #include <cstdlib>
 #include <future>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 #include "app_icon.h"
 #include "lib/asset_table.h"
@@ -44,9 +47,18 @@ void run_to_completion(CommandTable& table, std::string_view name) {
   replied.get_future().wait();
 }
 
+// A later start's command line (a link opened while the app runs): the window comes to
+// the front, and a welcome link goes to the page, which opens the set-password form.
+void take_later_start(platform::Shell& desktop, const std::vector<std::string>& words) {
+  const std::vector<std::string_view> views(words.begin(), words.end());
+  const auto later = parse_launch_arguments(views);
+  desktop.window_control().bring_to_front();
+  if (later.welcome_token) desktop.events().emit("app:welcome-link", {{"token", *later.welcome_token}});
+}
+
 }  // namespace
 
-AppExit run_app(const LaunchArguments& arguments) {
+AppExit run_app(const LaunchArguments& arguments, std::unique_ptr<platform::InstanceListener> instance) {
   // Each environment's API address, stored in the page before the front end runs.
   const auto environments = read_environment_files(platform::environment_files());
   for (const auto& warning : environments.warnings) std::fprintf(stderr, "Quorvel: %s\n", warning.c_str());
@@ -61,6 +73,8 @@ AppExit run_app(const LaunchArguments& arguments) {
   });
   if (!shell) throw std::runtime_error("cannot start the desktop shell: " + shell.error());
   platform::Shell& desktop = *shell.value();
+  if (instance)
+    instance->on_later_start([&desktop](const std::vector<std::string>& words) { take_later_start(desktop, words); });
 
   // 2. Managed state, before any service or command.
   StateRegistry registry;
@@ -96,6 +110,7 @@ AppExit run_app(const LaunchArguments& arguments) {
   // 5. Run: the main window opens on the entry page; returns when the app exits.
   const AssetTable assets(compiled_assets());
   auto exit_code = desktop.run(platform::ShellRunContext{assets, commands, shell_commands});
+  instance.reset();  // the window has gone: a later start opens its own
   // A support session still running at exit ends through its stop sequence first:
   // its capture thread schedules work on the runtime, which is torn down next.
   run_to_completion(commands, "native_support_stop");

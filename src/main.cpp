@@ -8,14 +8,24 @@
 
 #include "app.h"
 #include "platform/shell.h"
+#include "platform/single_instance.h"
+#include "platform/user_paths.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string_view> words(argv + 1, argv + argc);
   const auto arguments = quorvel::parse_launch_arguments(words);
   for (const auto& warning : arguments.warnings) std::fprintf(stderr, "Quorvel: %s\n", warning.c_str());
 
+  // A link opened while the app runs goes to the open window instead of a second one.
+  auto instance =
+      quorvel::platform::claim_single_instance(quorvel::platform::user_data_dir(), {words.begin(), words.end()});
+  if (instance && !instance.value()) return 0;
+  if (!instance)
+    std::fprintf(stderr, "Quorvel: %s; a link opened while the app runs will start another window\n",
+                 instance.error().c_str());
+
   try {
-    const auto exit = quorvel::run_app(arguments);
+    const auto exit = quorvel::run_app(arguments, instance ? std::move(instance).value() : nullptr);
     if (!exit.restart) return exit.code;
     // Everything of the old instance is torn down; replace the process image. A
     // welcome link is not passed on: its one-time token may already be spent.

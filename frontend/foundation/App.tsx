@@ -11,6 +11,7 @@ import { ToastProvider } from "./toast/ToastProvider";
 import { ToastView } from "./toast/ToastView";
 import { useDropRefusalToasts } from "./useDropRefusalToasts";
 import { useTool } from "./useTool";
+import { useWelcomeLinkNotice } from "./useWelcomeLinkNotice";
 import "./app.css";
 
 /** This client's identity towards the server (`X-Request-OS`). */
@@ -55,6 +56,7 @@ function AppBody() {
   const [mode, setMode] = useAppMode();
   const [settingsOpen, setSettingsOpen] = useState(false);
   useDropRefusalToasts();
+  useWelcomeLinkNotice();
   return (
     <div className="os-app" data-mode={mode}>
       <AppTopBar mode={mode} onOpenSettings={() => setSettingsOpen(true)} />

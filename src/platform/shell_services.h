@@ -17,6 +17,8 @@ class WindowControl {
   virtual bool is_fullscreen() const = 0;
   virtual void set_fullscreen(bool fullscreen) = 0;
   virtual void close() = 0;
+  // Shows the window above the others and gives it the focus (a minimised one is restored).
+  virtual void bring_to_front() = 0;
   // Moves the window with the pointer, starting from the last primary-button press.
   virtual Outcome start_dragging() = 0;
 };

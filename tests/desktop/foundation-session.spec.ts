@@ -5,7 +5,7 @@ import { expect, test } from "@playwright/test";
 import { type StartedServer, startServer } from "../../tools/local-server/test-support/startServer.mjs";
 import { waitFor } from "../support/display";
 import { DesktopApp } from "../support/desktopApp";
-import { theOnlyWindow, windowOrigin, xdotool } from "../support/x11";
+import { theOnlyWindow, visibleWindowsNamed, windowOrigin, xdotool } from "../support/x11";
 
 // The desktop app against a real local server: the environment address comes from the
 // installation's configuration file, and the session token lives in the token store
@@ -118,5 +118,30 @@ test("a welcome link opens the set-password form, and the new password signs in"
   } finally {
     await app.stop();
     rmSync(welcomeHome, { recursive: true, force: true });
+  }
+});
+
+test("a welcome link opened while the app runs comes to its window instead of a second one", async () => {
+  const app = await DesktopApp.start();
+  try {
+    await shown(app, "#os-email");
+    // The later start hands the link over and ends; the running window shows the form.
+    expect(await app.startAgain(["quorvel://welcome?token=opened-while-running"])).toBe(0);
+    await shown(app, "#os-new-password");
+    expect(await visibleWindowsNamed(app.display.display, "Quorvel")).toHaveLength(1);
+
+    // Signed in, the link cannot open the form; the user is told so and nothing else changes.
+    await app.call("shell", "token_store_write", { key: "mainAccessToken", value: "a-session" });
+    await app.execute("location.reload()");
+    await shown(app, ".os-titlebar");
+    expect(await app.startAgain(["quorvel://welcome?token=opened-while-signed-in"])).toBe(0);
+    await waitFor(() =>
+      app.execute<boolean>(
+        "return document.querySelector('.os-toast--visible')?.textContent.includes('sign out to set that account') ?? false",
+      ),
+    );
+    expect(await app.execute<boolean>("return !!document.querySelector('.os-titlebar')")).toBe(true);
+  } finally {
+    await app.stop();
   }
 });

@@ -1,4 +1,5 @@
 import { type ChildProcess, spawn } from "node:child_process";
+import { once } from "node:events";
 import { mkdtempSync, rmSync } from "node:fs";
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
@@ -25,6 +26,7 @@ export class DesktopApp {
   private constructor(
     readonly display: VirtualDisplay,
     readonly home: string,
+    private readonly environment: NodeJS.ProcessEnv,
     private readonly driver: ChildProcess,
     private readonly base: string,
     private readonly sessionId: string,
@@ -35,17 +37,18 @@ export class DesktopApp {
     const display = await startDisplay();
     const home = options.home ?? mkdtempSync(join(tmpdir(), "quorvel-home-"));
     const port = await freePort();
+    const environment = {
+      ...process.env,
+      DISPLAY: display.display,
+      HOME: home,
+      XDG_DATA_HOME: join(home, ".local/share"),
+      XDG_CONFIG_HOME: join(home, ".config"),
+      XDG_CACHE_HOME: join(home, ".cache"),
+      ...options.env,
+    };
     // WebKitWebDriver starts the app itself and passes its environment on.
     const driver = spawn("WebKitWebDriver", [`--port=${port}`, "--host=127.0.0.1"], {
-      env: {
-        ...process.env,
-        DISPLAY: display.display,
-        HOME: home,
-        XDG_DATA_HOME: join(home, ".local/share"),
-        XDG_CONFIG_HOME: join(home, ".config"),
-        XDG_CACHE_HOME: join(home, ".cache"),
-        ...options.env,
-      },
+      env: environment,
       stdio: ["ignore", "ignore", "pipe"],
     });
     driver.stderr?.on("data", () => {});
@@ -58,7 +61,7 @@ export class DesktopApp {
         },
       },
     });
-    const app = new DesktopApp(display, home, driver, base, created.sessionId as string, !options.home);
+    const app = new DesktopApp(display, home, environment, driver, base, created.sessionId as string, !options.home);
     await app.waitForPage();
     return app;
   }
@@ -86,6 +89,13 @@ export class DesktopApp {
       name,
       args,
     );
+  }
+
+  /** Starts the app binary once more as this app's user would (same home and display); resolves with its exit code. */
+  async startAgain(args: string[]): Promise<number | null> {
+    const again = spawn(appBinary, args, { env: this.environment, stdio: "ignore" });
+    const [code] = await once(again, "exit");
+    return code as number | null;
   }
 
   /** Navigates the main frame (WebDriver "navigate to"). */

@@ -15,7 +15,7 @@ import { writeToken } from "../tokenStore";
 import { UpdateProgress } from "../update/UpdateProgress";
 import { useUpdateFlow } from "../update/useUpdateFlow";
 import { requestAccessToken } from "./requestAccessToken";
-import { takeWelcomeToken } from "./welcomeToken";
+import { onWelcomeLink, takeWelcomeToken } from "./welcomeToken";
 import "./signIn.css";
 
 export interface SignInScreenProps {
@@ -78,7 +78,7 @@ export function SignInScreen({ onAuth, request_os }: SignInScreenProps) {
   const [version, setVersion] = useState("");
   const [email, setEmail] = useState("");
   const [password, setPassword] = useState("");
-  const [welcomeToken] = useState(takeWelcomeToken);
+  const [welcomeToken, setWelcomeToken] = useState(takeWelcomeToken);
   const [newPassword, setNewPassword] = useState("");
   const [error, setError] = useState("");
   const [busy, setBusy] = useState(false);
@@ -89,6 +89,17 @@ export function SignInScreen({ onAuth, request_os }: SignInScreenProps) {
     getVersion().then(setVersion, () => setVersion("unknown"));
     void check();
   }, [check]);
+
+  // A welcome link opened while the app runs: its set-password form, started afresh.
+  useEffect(
+    () =>
+      onWelcomeLink((token) => {
+        setWelcomeToken(token);
+        setNewPassword("");
+        setError("");
+      }),
+    [],
+  );
 
   const switchEnvironment = () => {
     const next = nextEnvironment(env);

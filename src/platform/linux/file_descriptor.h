@@ -2,6 +2,8 @@
 // An owned POSIX file descriptor, closed when it goes.
 #include <unistd.h>
 
+#include <utility>
+
 namespace quorvel::platform {
 
 class FileDescriptor {
@@ -12,6 +14,7 @@ class FileDescriptor {
   }
   FileDescriptor(const FileDescriptor&) = delete;
   FileDescriptor& operator=(const FileDescriptor&) = delete;
+  FileDescriptor(FileDescriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
   int get() const { return fd_; }
   explicit operator bool() const { return fd_ >= 0; }
 

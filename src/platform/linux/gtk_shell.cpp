@@ -64,6 +64,9 @@ class GtkShell final : public Shell, public WindowControl, public ProcessControl
       gtk_window_unfullscreen(GTK_WINDOW(window_));
   }
   void close() override { gtk_window_close(GTK_WINDOW(window_)); }
+  void bring_to_front() override {
+    if (window_) gtk_window_present(GTK_WINDOW(window_));
+  }
   Outcome start_dragging() override;
 
   // ProcessControl
