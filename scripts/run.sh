@@ -8,14 +8,15 @@ port=${LOCAL_SERVER_PORT:-7300}
 server_pid=""
 xvfb_pid=""
 cleanup() {
-  [ -z "$server_pid" ] || kill "$server_pid" 2>/dev/null || true
+  # The server runs as npm → sh → node in a process group of its own: end all of it.
+  [ -z "$server_pid" ] || kill -- "-$server_pid" 2>/dev/null || true
   [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
 }
 trap cleanup EXIT
 
 if [ -f tools/local-server/package.json ]; then
   log=$(mktemp -t quorvel-local-server.XXXXXX.log)
-  (cd tools/local-server && LOCAL_SERVER_PORT=$port npm start --silent) >"$log" 2>&1 &
+  (cd tools/local-server && LOCAL_SERVER_PORT=$port exec setsid npm start --silent) >"$log" 2>&1 &
   server_pid=$!
   for _ in $(seq 1 100); do
     grep -q '^listening on ' "$log" && break
