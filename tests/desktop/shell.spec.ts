@@ -1,4 +1,4 @@
-import { renameSync } from "node:fs";
+import { existsSync, readFileSync, renameSync } from "node:fs";
 import { join } from "node:path";
 import { expect, test } from "@playwright/test";
 import { waitFor } from "../support/display";
@@ -108,5 +108,22 @@ test("runs entirely from the compiled-in asset table", async () => {
   } finally {
     await app?.stop();
     renameSync(hidden, dist);
+  }
+});
+
+test("a request to end closes the window and shuts the app down cleanly", async () => {
+  const app = await DesktopApp.start();
+  try {
+    const window = await theOnlyWindow(app.display.display, "Quorvel");
+    const pid = Number(/= (\d+)/.exec(await property(app.display.display, window, "_NET_WM_PID"))?.[1]);
+    const socket = join(app.home, ".local/share/com.brenmark.quorvel/instance.socket");
+    expect(existsSync(socket)).toBe(true);
+    process.kill(pid, "SIGTERM");
+    const ended = () => !existsSync(`/proc/${pid}`) || /State:\s+Z/.test(readFileSync(`/proc/${pid}/status`, "utf8"));
+    await waitFor(async () => ended());
+    // Only the normal shutdown removes the single-instance socket; a killed process leaves it.
+    expect(existsSync(socket)).toBe(false);
+  } finally {
+    await app.stop();
   }
 });

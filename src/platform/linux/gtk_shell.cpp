@@ -1,10 +1,13 @@
 // The Linux desktop shell: a GTK 3 window holding one WebKitGTK view that shows the
 // front end from the asset table through the private "app" scheme.
 #include <gdk/gdkx.h>
+#include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <libsoup/soup.h>
 #include <webkit2/webkit2.h>
 
+#include <array>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -268,7 +271,19 @@ Result<int> GtkShell::run(const ShellRunContext& context) {
   auto entry = std::string(kAppOrigin) + "/" + std::string(config::kEntryPage);
   if (!options_.entry_query.empty()) entry += "?" + options_.entry_query;
   webkit_web_view_load_uri(view_, entry.c_str());
+
+  // A request to end (the desktop session ending, kill, Ctrl+C in a terminal) closes the
+  // window as its close button does, so the normal shutdown runs: a support session
+  // stops, the single-instance socket goes.
+  const auto close_on_signal = +[](gpointer self) -> gboolean {
+    static_cast<GtkShell*>(self)->exit(0);
+    return G_SOURCE_CONTINUE;
+  };
+  const std::array signal_watches{g_unix_signal_add(SIGTERM, close_on_signal, this),
+                                  g_unix_signal_add(SIGINT, close_on_signal, this),
+                                  g_unix_signal_add(SIGHUP, close_on_signal, this)};
   gtk_main();
+  for (const guint watch : signal_watches) g_source_remove(watch);
   return exit_code_;
 }
 
