@@ -52,15 +52,12 @@ bool sodium_ready() {
 }  // namespace
 
 std::string key_id_text(const std::array<unsigned char, 8>& key_id) {
-  std::string text;
-  for (auto byte = key_id.rbegin(); byte != key_id.rend(); ++byte) {
-    char hex[3];
-    std::snprintf(hex, sizeof hex, "%02X", *byte);
-    text += hex;
-  }
-  // As minisign prints it (%llX): without leading zeros.
-  const auto first = text.find_first_not_of('0');
-  return first == std::string::npos ? "0" : text.substr(first);
+  // minisign reads the id as a little-endian number and prints it with %llX.
+  unsigned long long id = 0;
+  for (auto byte = key_id.rbegin(); byte != key_id.rend(); ++byte) id = id << 8 | *byte;
+  char text[17];
+  std::snprintf(text, sizeof text, "%llX", id);
+  return text;
 }
 
 Result<MinisignPublicKey> parse_minisign_public_key(std::string_view text) {
