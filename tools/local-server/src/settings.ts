@@ -37,20 +37,17 @@ function parsePort(text: string | undefined): number {
   return port;
 }
 
-function parseSweepSeconds(text: string | undefined): number {
-  if (text === undefined || text === '') return 60_000;
+/** A duration setting in seconds (fractions allowed), as milliseconds. */
+function parseSeconds(
+  name: string,
+  text: string | undefined,
+  { fallbackMs, zeroAllowed }: { fallbackMs: number; zeroAllowed: boolean },
+): number {
+  if (text === undefined || text === '') return fallbackMs;
   const seconds = Number(text);
-  if (!Number.isFinite(seconds) || seconds <= 0) {
-    throw new Error(`LOCAL_SERVER_SESSION_SWEEP_SECONDS must be a number of seconds above 0, got "${text}"`);
-  }
-  return Math.max(Math.round(seconds * 1000), 10);
-}
-
-function parseLockGraceSeconds(text: string | undefined): number {
-  if (text === undefined || text === '') return 30_000;
-  const seconds = Number(text);
-  if (!Number.isFinite(seconds) || seconds < 0) {
-    throw new Error(`LOCAL_SERVER_LOCK_GRACE_SECONDS must be a number of seconds, 0 or more, got "${text}"`);
+  if (!Number.isFinite(seconds) || seconds < 0 || (seconds === 0 && !zeroAllowed)) {
+    const range = zeroAllowed ? '0 or more' : 'above 0';
+    throw new Error(`${name} must be a number of seconds, ${range}, got "${text}"`);
   }
   return Math.round(seconds * 1000);
 }
@@ -63,7 +60,17 @@ export function readSettings(env: NodeJS.ProcessEnv = process.env): Settings {
     demoPassword: env.LOCAL_SERVER_DEMO_PASSWORD || defaultDemoPassword,
     welcomeToken: env.LOCAL_SERVER_DEMO_WELCOME_TOKEN || defaultWelcomeToken,
     appDir: path.resolve(env.LOCAL_SERVER_APP_DIR || path.join(repoRoot, 'build', 'frontend-dist')),
-    sessionSweepMs: parseSweepSeconds(env.LOCAL_SERVER_SESSION_SWEEP_SECONDS),
-    lockGraceMs: parseLockGraceSeconds(env.LOCAL_SERVER_LOCK_GRACE_SECONDS),
+    // A sweep needs a real interval: at least 10 ms, however small the setting.
+    sessionSweepMs: Math.max(
+      parseSeconds('LOCAL_SERVER_SESSION_SWEEP_SECONDS', env.LOCAL_SERVER_SESSION_SWEEP_SECONDS, {
+        fallbackMs: 60_000,
+        zeroAllowed: false,
+      }),
+      10,
+    ),
+    lockGraceMs: parseSeconds('LOCAL_SERVER_LOCK_GRACE_SECONDS', env.LOCAL_SERVER_LOCK_GRACE_SECONDS, {
+      fallbackMs: 30_000,
+      zeroAllowed: true,
+    }),
   };
 }
