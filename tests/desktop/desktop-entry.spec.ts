@@ -1,13 +1,14 @@
 import { execFile, spawn } from "node:child_process";
 import { once } from "node:events";
-import { existsSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { promisify } from "node:util";
 import { expect, test } from "@playwright/test";
 import { repoRoot } from "../support/desktopApp";
 import { startDisplay, waitFor } from "../support/display";
-import { property, visibleWindowsNamed } from "../support/x11";
+import { hasEnded } from "../support/processes";
+import { visibleWindowsNamed, windowPid } from "../support/x11";
 
 // The per-user installation (scripts/install-desktop.sh): the desktop entry it writes makes
 // the app the handler of quorvel:// links, so a welcome link opened anywhere on the desktop
@@ -34,13 +35,14 @@ test("an installed app opens quorvel:// links from the desktop", async () => {
     const gio = spawn("gio", ["open", link], { env: { ...env, DISPLAY: display.display }, stdio: "ignore" });
     expect((await once(gio, "exit"))[0]).toBe(0);
     const window = await waitFor(async () => (await visibleWindowsNamed(display.display, "Quorvel"))[0]);
-    appPid = Number(/= (\d+)/.exec(await property(display.display, window, "_NET_WM_PID"))?.[1]);
+    appPid = await windowPid(display.display, window);
     const argv = readFileSync(`/proc/${appPid}/cmdline`, "utf8").split("\0").filter(Boolean);
     expect(argv).toEqual([join(env.PREFIX, "bin/quorvel"), link]);
   } finally {
     if (appPid) {
       process.kill(appPid, "SIGTERM");
-      await waitFor(async () => !existsSync(`/proc/${appPid}`));
+      const pid = appPid;
+      await waitFor(async () => hasEnded(pid));
     }
     await display.stop();
     rmSync(root, { recursive: true, force: true });

@@ -7,7 +7,7 @@ import { join } from "node:path";
 import { expect, test } from "@playwright/test";
 import { freePort, repoRoot } from "../support/desktopApp";
 import { startDisplay, waitFor } from "../support/display";
-import { property, visibleWindowsNamed } from "../support/x11";
+import { visibleWindowsNamed, windowPid } from "../support/x11";
 
 // What `make run` starts after its build: the local server, the `local` environment's
 // address for the app, and the app. When the app ends, nothing of it stays behind.
@@ -49,8 +49,7 @@ test("the run script starts the server and the app, and ends both when the app c
     });
     expect(await refusesConnections(port)).toBe(false);
 
-    const appPid = Number(/= (\d+)/.exec(await property(display.display, window, "_NET_WM_PID"))?.[1]);
-    process.kill(appPid, "SIGTERM");
+    process.kill(await windowPid(display.display, window), "SIGTERM");
     await once(run, "exit");
     await waitFor(() => refusesConnections(port));
   } finally {

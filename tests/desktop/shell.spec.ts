@@ -1,9 +1,10 @@
-import { existsSync, readFileSync, renameSync } from "node:fs";
+import { existsSync, renameSync } from "node:fs";
 import { join } from "node:path";
 import { expect, test } from "@playwright/test";
 import { waitFor } from "../support/display";
 import { DesktopApp, repoRoot } from "../support/desktopApp";
-import { property, resizeWindow, theOnlyWindow, visibleWindowsNamed, windowSize } from "../support/x11";
+import { hasEnded } from "../support/processes";
+import { property, resizeWindow, theOnlyWindow, visibleWindowsNamed, windowPid, windowSize } from "../support/x11";
 
 test.describe("desktop shell", () => {
   let app: DesktopApp;
@@ -115,12 +116,11 @@ test("a request to end closes the window and shuts the app down cleanly", async 
   const app = await DesktopApp.start();
   try {
     const window = await theOnlyWindow(app.display.display, "Quorvel");
-    const pid = Number(/= (\d+)/.exec(await property(app.display.display, window, "_NET_WM_PID"))?.[1]);
+    const pid = await windowPid(app.display.display, window);
     const socket = join(app.home, ".local/share/com.brenmark.quorvel/instance.socket");
     expect(existsSync(socket)).toBe(true);
     process.kill(pid, "SIGTERM");
-    const ended = () => !existsSync(`/proc/${pid}`) || /State:\s+Z/.test(readFileSync(`/proc/${pid}/status`, "utf8"));
-    await waitFor(async () => ended());
+    await waitFor(async () => hasEnded(pid));
     // Only the normal shutdown removes the single-instance socket; a killed process leaves it.
     expect(existsSync(socket)).toBe(false);
   } finally {

@@ -61,3 +61,12 @@ export function startedAtMs(info: ProcessInfo): number {
   const bootMs = Date.now() - uptimeSeconds * 1000;
   return bootMs + (info.startTicks / ticksPerSecond) * 1000;
 }
+
+/** Whether a process has ended: gone, or a zombie its parent has not reaped yet. */
+export function hasEnded(pid: number): boolean {
+  try {
+    return /^State:\s+Z/m.test(readFileSync(`/proc/${pid}/status`, "utf8"));
+  } catch {
+    return true;
+  }
+}

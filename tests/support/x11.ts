@@ -23,6 +23,13 @@ export async function property(display: string, id: string, name: string): Promi
   return run("xprop", ["-id", id, name], display);
 }
 
+/** The process that owns a window (its _NET_WM_PID). */
+export async function windowPid(display: string, id: string): Promise<number> {
+  const pid = Number(/= (\d+)/.exec(await property(display, id, "_NET_WM_PID"))?.[1]);
+  if (!pid) throw new Error(`window ${id} names no process`);
+  return pid;
+}
+
 /** Real pointer and keyboard input through the X server (xdotool). */
 export async function xdotool(display: string, ...args: string[]): Promise<string> {
   return run("xdotool", args, display);
