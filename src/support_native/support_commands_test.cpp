@@ -340,7 +340,8 @@ TEST_F(StreamingSession, SessionsInARowLeaveNoThreadsBehind) {
     ASSERT_TRUE(call("native_support_create_offer", R"({"config":{"sessionId":"s","iceServers":[]}})"));
     ASSERT_TRUE(call("native_support_stop"));
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // Threads wind down asynchronously; on a busy machine that takes a moment.
+  eventually([&] { return webrtcbin_threads() == before_webrtcbin && thread_count() <= before; });
   EXPECT_EQ(webrtcbin_threads(), before_webrtcbin);  // every peer connection was freed
   EXPECT_LE(thread_count(), before);                 // streaming threads return to GStreamer's pool
 }
