@@ -1,10 +1,10 @@
 #!/usr/bin/env node
+import { existsSync, mkdirSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
+import { join, relative, resolve } from "node:path";
 // Compresses every file of the front-end build with brotli and writes the C++ asset
 // table that embeds them (.incbin), so nothing of the front end is read at run time.
 // Usage: generate-asset-table.mjs <frontend-dist> <output-dir>
 import { brotliCompressSync, constants } from "node:zlib";
-import { mkdirSync, readdirSync, readFileSync, statSync, writeFileSync, existsSync, rmSync } from "node:fs";
-import { join, relative, resolve } from "node:path";
 
 const [distArg, outArg] = process.argv.slice(2);
 if (!distArg || !outArg) {
@@ -70,6 +70,12 @@ const lines = [
 writeFileSync(join(out, "compiled_assets.cpp"), lines.join("\n"));
 writeFileSync(
   join(out, "asset-sizes.json"),
-  JSON.stringify(entries.map(({ key, raw, compressed }) => ({ key, raw, compressed })), null, 2),
+  JSON.stringify(
+    entries.map(({ key, raw, compressed }) => ({ key, raw, compressed })),
+    null,
+    2,
+  ),
 );
-console.log(`asset table: ${entries.length} files, ${entries.reduce((s, e) => s + e.compressed, 0)} bytes brotli`);
+console.log(
+  `asset table: ${entries.length} files, ${entries.reduce((s, e) => s + e.compressed, 0)} bytes brotli`,
+);

@@ -17,7 +17,11 @@ export default defineConfig({
     {
       name: "e2e",
       testDir: "./e2e",
-      use: { browserName: "chromium", launchOptions: chromiumLaunchOptions(), viewport: { width: 1300, height: 820 } },
+      use: {
+        browserName: "chromium",
+        launchOptions: chromiumLaunchOptions(),
+        viewport: { width: 1300, height: 820 },
+      },
     },
     { name: "desktop", testDir: "./desktop" },
     // Benchmarks print figures and assert nothing; only scripts/bench.sh runs them.

@@ -51,7 +51,11 @@ test("host benchmark", async () => {
            })();`,
         );
         const trips = summarise(batches);
-        rows.push(["command round trip (app_version), batch p50 / p95", `${trips.p50.toFixed(2)} / ${trips.p95.toFixed(2)} ms`, ""]);
+        rows.push([
+          "command round trip (app_version), batch p50 / p95",
+          `${trips.p50.toFixed(2)} / ${trips.p95.toFixed(2)} ms`,
+          "",
+        ]);
       }
     } finally {
       await app.stop();
@@ -62,7 +66,11 @@ test("host benchmark", async () => {
   rows.unshift(
     ["cold start → first paint (median of 3)", `${paint.p50.toFixed(0)} ms`, "≤ 600 ms"],
     ["  of which process start → navigation start", `${summarise(toNavigation).p50.toFixed(0)} ms`, ""],
-    [`memory, ${memory.processes} processes: RSS / PSS`, `${(memory.rss / 1024).toFixed(0)} / ${(memory.pss / 1024).toFixed(0)} MB`, "PSS ≤ 230 MB"],
+    [
+      `memory, ${memory.processes} processes: RSS / PSS`,
+      `${(memory.rss / 1024).toFixed(0)} / ${(memory.pss / 1024).toFixed(0)} MB`,
+      "PSS ≤ 230 MB",
+    ],
   );
 
   const sizes = JSON.parse(readFileSync(join(repoRoot, "build/generated/asset-sizes.json"), "utf8")) as {
@@ -71,10 +79,13 @@ test("host benchmark", async () => {
     compressed: number;
   }[];
   const kib = (bytes: number) => `${(bytes / 1024).toFixed(1)} KiB`;
-  const total = sizes.reduce((sum, s) => ({ raw: sum.raw + s.raw, compressed: sum.compressed + s.compressed }), {
-    raw: 0,
-    compressed: 0,
-  });
+  const total = sizes.reduce(
+    (sum, s) => ({ raw: sum.raw + s.raw, compressed: sum.compressed + s.compressed }),
+    {
+      raw: 0,
+      compressed: 0,
+    },
+  );
   const mainBundle = sizes.filter((s) => /^\/assets\/index-.*\.js$/.test(s.key));
   rows.push(
     [`asset table: ${sizes.length} files, raw / brotli`, `${kib(total.raw)} / ${kib(total.compressed)}`, ""],

@@ -1,8 +1,8 @@
 import { readdirSync, readFileSync } from "node:fs";
 import { test } from "@playwright/test";
-import { waitFor } from "../support/display";
-import { DesktopApp } from "../support/desktopApp";
 import { Agent, diagnostics, invoke, recordSupportEvents, startSession } from "../desktop/support-agent";
+import { DesktopApp } from "../support/desktopApp";
+import { waitFor } from "../support/display";
 
 // Support stream figures from a live session on loopback: answer applied -> first
 // decoded frame in Chromium (page at rest), then, while the page animates, received
@@ -93,10 +93,22 @@ test("support streaming figures", async () => {
     const seconds = (Date.now() - startedAt) / 1000;
     const cpu = ((cpuTicks(pid) - ticksBefore) / 100 / seconds) * 100;
     const rows: [string, string][] = [
-      ["answer applied -> first decoded frame (target <= 300 ms)", `${(first.firstFrameAt - session.answeredAt).toFixed(0)} ms`],
-      ["received frames per second over 10 s (target >= 19)", ((end.framesDecoded - start.framesDecoded) / seconds).toFixed(1)],
-      ["  frames encoded per second by the app (stats, 2 s steps)", ((encodedAfter.framesEncoded - encodedBefore.framesEncoded) / seconds).toFixed(1)],
-      ["received bitrate over 10 s", `${(((end.bytesReceived - start.bytesReceived) * 8) / seconds / 1e6).toFixed(2)} Mbit/s`],
+      [
+        "answer applied -> first decoded frame (target <= 300 ms)",
+        `${(first.firstFrameAt - session.answeredAt).toFixed(0)} ms`,
+      ],
+      [
+        "received frames per second over 10 s (target >= 19)",
+        ((end.framesDecoded - start.framesDecoded) / seconds).toFixed(1),
+      ],
+      [
+        "  frames encoded per second by the app (stats, 2 s steps)",
+        ((encodedAfter.framesEncoded - encodedBefore.framesEncoded) / seconds).toFixed(1),
+      ],
+      [
+        "received bitrate over 10 s",
+        `${(((end.bytesReceived - start.bytesReceived) * 8) / seconds / 1e6).toFixed(2)} Mbit/s`,
+      ],
       ["page animation frames per second (the moving content)", (pageFrames / seconds).toFixed(1)],
       ["app CPU while streaming (target <= 40 % of one core)", `${cpu.toFixed(1)} %`],
       ["decoded picture size", `${first.width}x${first.height}`],
@@ -109,7 +121,9 @@ test("support streaming figures", async () => {
       const state = d.stage.endsWith("-state") ? ` (${d.message.replace(/.*: /, "")})` : "";
       console.log(`  +${String(d.timestampMs - session.answeredAt).padStart(4)} ms  ${d.stage}${state}`);
     }
-    console.log(`  +${String(Math.round(first.firstFrameAt - session.answeredAt)).padStart(4)} ms  first frame decoded by the agent`);
+    console.log(
+      `  +${String(Math.round(first.firstFrameAt - session.answeredAt)).padStart(4)} ms  first frame decoded by the agent`,
+    );
     await session.stopTrading();
     await invoke(app, "native_support_stop");
   } finally {

@@ -10,5 +10,9 @@ export default defineConfig({
   workers: 1,
   reporter: [["line"]],
   outputDir: "../../build/bench-results",
-  use: { browserName: "chromium", launchOptions: chromiumLaunchOptions(), viewport: { width: 1300, height: 820 } },
+  use: {
+    browserName: "chromium",
+    launchOptions: chromiumLaunchOptions(),
+    viewport: { width: 1300, height: 820 },
+  },
 });

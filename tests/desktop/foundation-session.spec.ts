@@ -3,8 +3,8 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { expect, test } from "@playwright/test";
 import { type StartedServer, startServer } from "../../tools/local-server/test-support/startServer.mjs";
-import { waitFor } from "../support/display";
 import { DesktopApp } from "../support/desktopApp";
+import { waitFor } from "../support/display";
 import { theOnlyWindow, visibleWindowsNamed, windowOrigin, xdotool } from "../support/x11";
 
 // The desktop app against a real local server: the environment address comes from the
@@ -35,11 +35,22 @@ async function typeInto(app: DesktopApp, selector: string, text: string) {
   );
   const display = app.display.display;
   const origin = await windowOrigin(display, await theOnlyWindow(display, "Quorvel"));
-  await xdotool(display, "mousemove", String(Math.round(origin.x + rect.x)), String(Math.round(origin.y + rect.y)));
+  await xdotool(
+    display,
+    "mousemove",
+    String(Math.round(origin.x + rect.x)),
+    String(Math.round(origin.y + rect.y)),
+  );
   await xdotool(display, "click", "1");
   await xdotool(display, "type", "--delay", "20", text);
   // The X server delivers the keys after xdotool returns; wait until all have arrived.
-  await waitFor(() => app.execute<boolean>("return document.querySelector(arguments[0]).value === arguments[1]", selector, text));
+  await waitFor(() =>
+    app.execute<boolean>(
+      "return document.querySelector(arguments[0]).value === arguments[1]",
+      selector,
+      text,
+    ),
+  );
 }
 
 const shown = (app: DesktopApp, selector: string) =>
@@ -66,9 +77,9 @@ test("signs in to the configured local environment and keeps the token in the to
     const stored = await app.call("shell", "token_store_snapshot");
     const token = stored.ok ? (stored.value as Record<string, string>).localAccessToken : undefined;
     expect(token).toMatch(/.{16,}/);
-    expect(await app.execute("return Object.keys(localStorage).filter((key) => key.endsWith('AccessToken'))")).toEqual(
-      [],
-    );
+    expect(
+      await app.execute("return Object.keys(localStorage).filter((key) => key.endsWith('AccessToken'))"),
+    ).toEqual([]);
     const sealed = join(home, ".local/share/com.brenmark.quorvel/token-store.sealed");
     await waitFor(async () => statSync(sealed, { throwIfNoEntry: false }) !== undefined);
     expect(statSync(sealed).mode & 0o777).toBe(0o600);
@@ -102,8 +113,14 @@ test("signs in to the configured local environment and keeps the token in the to
 test("a welcome link opens the set-password form, and the new password signs in", async () => {
   const welcomeHome = mkdtempSync(join(tmpdir(), "quorvel-home-"));
   mkdirSync(join(welcomeHome, ".config/quorvel"), { recursive: true });
-  writeFileSync(join(welcomeHome, ".config/quorvel/environments.json"), JSON.stringify({ local: server.baseUrl }));
-  const app = await DesktopApp.start({ home: welcomeHome, args: [`quorvel://welcome?token=${server.welcomeToken}`] });
+  writeFileSync(
+    join(welcomeHome, ".config/quorvel/environments.json"),
+    JSON.stringify({ local: server.baseUrl }),
+  );
+  const app = await DesktopApp.start({
+    home: welcomeHome,
+    args: [`quorvel://welcome?token=${server.welcomeToken}`],
+  });
   try {
     await shown(app, "#os-new-password");
     // The token is taken out of the page's address at once.

@@ -1,11 +1,22 @@
 import { execFileSync } from "node:child_process";
-import { chmodSync, copyFileSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, readlinkSync, rmSync, statSync, writeFileSync } from "node:fs";
+import {
+  chmodSync,
+  copyFileSync,
+  mkdirSync,
+  mkdtempSync,
+  readdirSync,
+  readFileSync,
+  readlinkSync,
+  rmSync,
+  statSync,
+  writeFileSync,
+} from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { expect, test } from "@playwright/test";
 import { type StartedServer, startServer } from "../../tools/local-server/test-support/startServer.mjs";
-import { waitFor } from "../support/display";
 import { appBinary, DesktopApp } from "../support/desktopApp";
+import { waitFor } from "../support/display";
 import { visibleWindowsNamed } from "../support/x11";
 
 // Signed updates end to end: the local server publishes a manifest and an executable
@@ -104,9 +115,9 @@ test("installs a signed update from the local server and restarts into it", asyn
   let restartedPid: number | undefined;
   try {
     await showsUpdateButton(app);
-    expect(await app.execute<string>("return document.querySelector('.os-sign-in__update').textContent")).toBe(
-      "update available",
-    );
+    expect(
+      await app.execute<string>("return document.querySelector('.os-sign-in__update').textContent"),
+    ).toBe("update available");
     const pid = processRunning(binary);
     await app.execute("document.querySelector('.os-sign-in__update').click()");
 
@@ -138,15 +149,17 @@ test("refuses a tampered update, shows why in the progress window and changes no
     await showsUpdateButton(app);
     await app.execute("document.querySelector('.os-sign-in__update').click()");
     const error = await waitFor(() =>
-      app.execute<string | null>("return document.querySelector('.os-update-progress__line--error')?.textContent"),
+      app.execute<string | null>(
+        "return document.querySelector('.os-update-progress__line--error')?.textContent",
+      ),
     );
     expect(error).toBe("✗  the update signature does not match the downloaded file");
-    expect(await app.execute<string>("return document.querySelector('.os-update-progress__title').textContent")).toBe(
-      "Installing Update",
-    );
-    expect(await app.execute<string>("return document.querySelector('.os-sign-in__update').textContent")).toBe(
-      "installing...",
-    );
+    expect(
+      await app.execute<string>("return document.querySelector('.os-update-progress__title').textContent"),
+    ).toBe("Installing Update");
+    expect(
+      await app.execute<string>("return document.querySelector('.os-sign-in__update').textContent"),
+    ).toBe("installing...");
     expect(readFileSync(binary).equals(readFileSync(built))).toBe(true);
     expect(readdirSync(folder)).toEqual(["quorvel"]);
   } finally {

@@ -1,6 +1,6 @@
 import { expect, test } from "@playwright/test";
-import { waitFor } from "../support/display";
 import { DesktopApp } from "../support/desktopApp";
+import { waitFor } from "../support/display";
 import { property, theOnlyWindow, visibleWindowsNamed, windowOrigin, xdotool } from "../support/x11";
 
 // The title bar of the real window: its buttons and drag regions, driven with real
@@ -80,7 +80,9 @@ test("dragging the bar's empty middle moves the window; its buttons stay buttons
   // A press on a button inside the bar is the button's, not a drag: reload reloads the page.
   await app.execute("window.beforeReload = true");
   await clickOn(".os-window-controls__reload");
-  await waitFor(() => app.execute<boolean>("return !window.beforeReload && !!document.querySelector('.os-titlebar')"));
+  await waitFor(() =>
+    app.execute<boolean>("return !window.beforeReload && !!document.querySelector('.os-titlebar')"),
+  );
   expect(await windowOrigin(display, windowId)).toEqual(after);
 });
 

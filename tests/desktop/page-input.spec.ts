@@ -1,12 +1,11 @@
 import { type ChildProcess, spawn } from "node:child_process";
-import { existsSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, writeFileSync } from "node:fs";
 import { createServer, type Server } from "node:http";
-import { mkdtempSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { expect, test } from "@playwright/test";
-import { stopProcess, waitFor } from "../support/display";
 import { DesktopApp, repoRoot } from "../support/desktopApp";
+import { stopProcess, waitFor } from "../support/display";
 import { theOnlyWindow, windowOrigin, xdotool } from "../support/x11";
 
 // A home whose default web browser is a script that records the addresses it gets:
@@ -35,7 +34,12 @@ async function clickAt(app: DesktopApp, appWindow: string, selector: string, mod
     selector,
   );
   const origin = await windowOrigin(display, appWindow);
-  await xdotool(display, "mousemove", String(Math.round(origin.x + rect.x)), String(Math.round(origin.y + rect.y)));
+  await xdotool(
+    display,
+    "mousemove",
+    String(Math.round(origin.x + rect.x)),
+    String(Math.round(origin.y + rect.y)),
+  );
   if (modifier) await xdotool(display, "keydown", modifier);
   await xdotool(display, "click", "1");
   if (modifier) await xdotool(display, "keyup", modifier);
@@ -91,7 +95,8 @@ test.describe("links and dropped files", () => {
   };
   const shellDrops = () => app.execute<number>("return window.__shellDrops");
 
-  const openedUrls = () => (existsSync(opened) ? readFileSync(opened, "utf8").split("\n").filter(Boolean) : []);
+  const openedUrls = () =>
+    existsSync(opened) ? readFileSync(opened, "utf8").split("\n").filter(Boolean) : [];
 
   test("a Ctrl-click on an http link and a click on a _blank mailto link go to the default handler", async () => {
     await clickAt(app, appWindow, "#ctrl-http", "ctrl");
@@ -128,8 +133,18 @@ test.describe("links and dropped files", () => {
       const from = await windowOrigin(display, sourceWindow);
       await xdotool(display, "mousemove", String(from.x + 80), String(from.y + 40));
       await xdotool(display, "mousedown", "1");
-      for (const [dx, dy] of [[20, 0], [-200, -200], [-600, -400], [-900, -500]])
-        await xdotool(display, "mousemove", String(from.x + 80 + (dx as number)), String(from.y + 40 + (dy as number)));
+      for (const [dx, dy] of [
+        [20, 0],
+        [-200, -200],
+        [-600, -400],
+        [-900, -500],
+      ])
+        await xdotool(
+          display,
+          "mousemove",
+          String(from.x + 80 + (dx as number)),
+          String(from.y + 40 + (dy as number)),
+        );
       // Hover over the page for a while: WebKit answers each drag position only
       // after the page's dragover handler has run.
       for (let step = 0; step < 8; step++) {
@@ -143,7 +158,12 @@ test.describe("links and dropped files", () => {
           target: "drop-zone",
           text: "",
           files: [
-            { name: "quarterly report.txt", size: 11, type: "text/plain", bytes: [...Buffer.from("Q3 figures\n")] },
+            {
+              name: "quarterly report.txt",
+              size: 11,
+              type: "text/plain",
+              bytes: [...Buffer.from("Q3 figures\n")],
+            },
             { name: "scan.bin", size: 6, type: "application/octet-stream", bytes: [0, 255, 128, 10, 13, 0] },
           ],
         },
@@ -171,7 +191,12 @@ test.describe("links and dropped files", () => {
       await xdotool(display, "mousemove", String(origin.x + 160), String(origin.y + 330));
       await xdotool(display, "mousedown", "1");
       for (let step = 1; step <= 10; step++) {
-        await xdotool(display, "mousemove", String(origin.x + 160 + step * 50), String(origin.y + 330 + step * 7));
+        await xdotool(
+          display,
+          "mousemove",
+          String(origin.x + 160 + step * 50),
+          String(origin.y + 330 + step * 7),
+        );
         await new Promise((settle) => setTimeout(settle, 80));
       }
       await xdotool(display, "mouseup", "1");

@@ -1,10 +1,17 @@
 import { existsSync, renameSync } from "node:fs";
 import { join } from "node:path";
 import { expect, test } from "@playwright/test";
-import { waitFor } from "../support/display";
 import { DesktopApp, repoRoot } from "../support/desktopApp";
+import { waitFor } from "../support/display";
 import { hasEnded } from "../support/processes";
-import { property, resizeWindow, theOnlyWindow, visibleWindowsNamed, windowPid, windowSize } from "../support/x11";
+import {
+  property,
+  resizeWindow,
+  theOnlyWindow,
+  visibleWindowsNamed,
+  windowPid,
+  windowSize,
+} from "../support/x11";
 
 test.describe("desktop shell", () => {
   let app: DesktopApp;
@@ -76,7 +83,10 @@ test.describe("desktop shell", () => {
 
   test("lets the page toggle fullscreen and read the version", async () => {
     expect(await app.call("shell", "app_version")).toEqual({ ok: true, value: "0.1.31" });
-    expect(await app.call("shell", "window_set_fullscreen", { fullscreen: true })).toEqual({ ok: true, value: null });
+    expect(await app.call("shell", "window_set_fullscreen", { fullscreen: true })).toEqual({
+      ok: true,
+      value: null,
+    });
     await waitFor(async () => {
       const state = await app.call("shell", "window_is_fullscreen");
       return state.ok && state.value === true;
@@ -99,9 +109,12 @@ test("runs entirely from the compiled-in asset table", async () => {
   renameSync(dist, hidden);
   let app: DesktopApp | undefined;
   try {
-    app = await DesktopApp.start();
+    const started = await DesktopApp.start();
+    app = started;
     // The page renders after load: wait for the front end to fill its container.
-    const shown = await waitFor(() => app!.execute<boolean>("return document.getElementById('root').childElementCount > 0"));
+    const shown = await waitFor(() =>
+      started.execute<boolean>("return document.getElementById('root').childElementCount > 0"),
+    );
     expect(shown).toBe(true);
     expect(await app.execute<string>("return getComputedStyle(document.body).fontFamily")).toBe(
       '"JetBrains Mono", monospace',

@@ -17,7 +17,10 @@ export interface Diagnostic {
 }
 
 export const agentLaunchOptions = () =>
-  chromiumLaunchOptions(["--allow-loopback-in-peer-connection", "--disable-features=WebRtcHideLocalIpsWithMdns"]);
+  chromiumLaunchOptions([
+    "--allow-loopback-in-peer-connection",
+    "--disable-features=WebRtcHideLocalIpsWithMdns",
+  ]);
 
 /** Starts recording the app's support events in its page. */
 export async function recordSupportEvents(app: DesktopApp): Promise<void> {
@@ -35,13 +38,35 @@ export async function diagnostics(app: DesktopApp): Promise<Diagnostic[]> {
 }
 
 export async function clearSupportEvents(app: DesktopApp): Promise<void> {
-  await app.execute("window.__support.diagnostics = []; window.__support.statuses = []; window.__support.candidates = [];");
+  await app.execute(
+    "window.__support.diagnostics = []; window.__support.statuses = []; window.__support.candidates = [];",
+  );
 }
 
-export async function invoke(app: DesktopApp, name: string, args: Record<string, unknown> = {}): Promise<unknown> {
+export async function invoke(
+  app: DesktopApp,
+  name: string,
+  args: Record<string, unknown> = {},
+): Promise<unknown> {
   const outcome = await app.call("invoke", name, args);
   if (!outcome.ok) throw new Error(`${name}: ${String(outcome.error)}`);
   return outcome.value;
+}
+
+// What the agent's page keeps about its peer connection, on `window.agent`.
+interface AgentState {
+  candidates: unknown[];
+  frames: number;
+  firstFrameAt: number;
+  width: number;
+  height: number;
+  pc: RTCPeerConnection;
+}
+
+declare global {
+  interface Window {
+    agent?: AgentState;
+  }
 }
 
 export class Agent {
@@ -60,14 +85,15 @@ export class Agent {
   /** A fresh peer connection that answers `offerSdp`; returns the answer SDP. */
   async answer(offerSdp: string): Promise<string> {
     return this.page.evaluate(async (sdp) => {
-      const state = ((window as any).agent = {
-        candidates: [] as unknown[],
+      const state: AgentState = {
+        candidates: [],
         frames: 0,
         firstFrameAt: 0,
         width: 0,
         height: 0,
         pc: new RTCPeerConnection(),
-      });
+      };
+      window.agent = state;
       const video = document.getElementById("remote") as HTMLVideoElement;
       state.pc.onicecandidate = (event) => {
         if (event.candidate) state.candidates.push(event.candidate.toJSON());
@@ -100,14 +126,14 @@ export class Agent {
     const loop = (async () => {
       while (running) {
         try {
-        const appCandidates = await app.execute<unknown[]>("return window.__support.candidates");
-        for (const candidate of appCandidates.slice(fromApp))
-          await this.page.evaluate((c) => (window as any).agent.pc.addIceCandidate(c), candidate as object);
-        fromApp = appCandidates.length;
-        const agentCandidates = await this.page.evaluate(() => (window as any).agent.candidates as unknown[]);
-        for (const candidate of agentCandidates.slice(fromAgent))
-          await invoke(app, "native_support_add_ice_candidate", { candidate });
-        fromAgent = agentCandidates.length;
+          const appCandidates = await app.execute<unknown[]>("return window.__support.candidates");
+          for (const candidate of appCandidates.slice(fromApp))
+            await this.page.evaluate((c) => window.agent?.pc.addIceCandidate(c), candidate as object);
+          fromApp = appCandidates.length;
+          const agentCandidates = await this.page.evaluate(() => window.agent?.candidates ?? []);
+          for (const candidate of agentCandidates.slice(fromAgent))
+            await invoke(app, "native_support_add_ice_candidate", { candidate });
+          fromAgent = agentCandidates.length;
         } catch (error) {
           if (running) throw error;
         }
@@ -123,7 +149,7 @@ export class Agent {
 
   async video(): Promise<{ frames: number; firstFrameAt: number; width: number; height: number }> {
     return this.page.evaluate(() => {
-      const { frames, firstFrameAt, width, height } = (window as any).agent;
+      const { frames = 0, firstFrameAt = 0, width = 0, height = 0 } = window.agent ?? {};
       return { frames, firstFrameAt, width, height };
     });
   }
@@ -131,7 +157,8 @@ export class Agent {
   /** Inbound video totals from the agent's statistics. */
   async inbound(): Promise<{ framesDecoded: number; bytesReceived: number }> {
     return this.page.evaluate(async () => {
-      const report = await (window as any).agent.pc.getStats();
+      const report = await window.agent?.pc.getStats();
+      if (!report) return { framesDecoded: 0, bytesReceived: 0 };
       for (const stat of report.values())
         if (stat.type === "inbound-rtp" && stat.kind === "video")
           return { framesDecoded: stat.framesDecoded ?? 0, bytesReceived: stat.bytesReceived ?? 0 };
@@ -140,7 +167,7 @@ export class Agent {
   }
 
   async hangUp(): Promise<void> {
-    await this.page.evaluate(() => (window as any).agent?.pc.close());
+    await this.page.evaluate(() => window.agent?.pc.close());
   }
 
   async close(): Promise<void> {

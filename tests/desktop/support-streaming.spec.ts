@@ -1,16 +1,24 @@
 import { existsSync, readdirSync, readFileSync, rmSync } from "node:fs";
 import { expect, test } from "@playwright/test";
-import { waitFor } from "../support/display";
 import { DesktopApp } from "../support/desktopApp";
+import { waitFor } from "../support/display";
 import { memoryKiB, newestProcessNamed } from "../support/processes";
 import { theOnlyWindow, windowSize } from "../support/x11";
-import { Agent, clearSupportEvents, diagnostics, invoke, recordSupportEvents, startSession } from "./support-agent";
+import {
+  Agent,
+  clearSupportEvents,
+  diagnostics,
+  invoke,
+  recordSupportEvents,
+  startSession,
+} from "./support-agent";
 
 // A support session end to end: the desktop app under Xvfb streams its own window
 // to Debian's Chromium, the answering agent, over loopback.
 
 const stagesOf = async (app: DesktopApp) => (await diagnostics(app)).map((d) => d.stage);
-const count = async (app: DesktopApp, stage: string) => (await stagesOf(app)).filter((s) => s === stage).length;
+const count = async (app: DesktopApp, stage: string) =>
+  (await stagesOf(app)).filter((s) => s === stage).length;
 
 function pngSize(path: string): { width: number; height: number } {
   const header = readFileSync(path).subarray(16, 24);
@@ -40,7 +48,9 @@ test.describe("native support streaming", () => {
     const session = await startSession(app, agent, "e2e-session-1");
     expect(session.offer.description.type).toBe("offer");
     expect(session.offer.description.sdp).not.toContain("a=candidate");
-    expect(session.offer.description.sdp).toContain("a=fmtp:102 level-asymmetry-allowed=1;packetization-mode=1");
+    expect(session.offer.description.sdp).toContain(
+      "a=fmtp:102 level-asymmetry-allowed=1;packetization-mode=1",
+    );
 
     const windowId = await theOnlyWindow(app.display.display, "Quorvel");
     const size = await windowSize(app.display.display, windowId);
@@ -54,11 +64,21 @@ test.describe("native support streaming", () => {
     });
 
     // Stats arrive every 2 s while frames flow.
-    const stats = await waitFor(async () => (await diagnostics(app)).find((d) => d.stage === "capture:stats"), 10_000);
+    const stats = await waitFor(
+      async () => (await diagnostics(app)).find((d) => d.stage === "capture:stats"),
+      10_000,
+    );
     const counters = JSON.parse(stats.detail as string);
     expect(Object.keys(counters)).toEqual([
-      "bytesEncodedTotal", "encodeErrors", "firstFrameEncodedAt", "framesEncoded", "framesReceived",
-      "framesSkipped", "lastEncodedBytes", "lastHeight", "lastWidth",
+      "bytesEncodedTotal",
+      "encodeErrors",
+      "firstFrameEncodedAt",
+      "framesEncoded",
+      "framesReceived",
+      "framesSkipped",
+      "lastEncodedBytes",
+      "lastHeight",
+      "lastWidth",
     ]);
     expect(counters.lastWidth).toBe(size.width);
     expect(counters.framesEncoded).toBeGreaterThan(10);
@@ -66,20 +86,35 @@ test.describe("native support streaming", () => {
     const all = await diagnostics(app);
     const stages = all.map((d) => d.stage);
     expect(stages.slice(0, 6)).toEqual([
-      "create-offer:start", "create-offer:start", "webrtc:peer-created", "webrtc:track-created",
-      "webrtc:offer-sdp", "webrtc:offer-created",
+      "create-offer:start",
+      "create-offer:start",
+      "webrtc:peer-created",
+      "webrtc:track-created",
+      "webrtc:offer-sdp",
+      "webrtc:offer-created",
     ]);
     // State changes may interleave with the command's own steps; these keep their order.
-    const order = ["webrtc:offer-created", "webrtc:local-description-set", "capture:window-handle-found",
-      "capture:window-valid", "capture:start", "capture:started", "capture:first-frame-received",
-      "encoder:first-frame-encoded"];
+    const order = [
+      "webrtc:offer-created",
+      "webrtc:local-description-set",
+      "capture:window-handle-found",
+      "capture:window-valid",
+      "capture:start",
+      "capture:started",
+      "capture:first-frame-received",
+      "encoder:first-frame-encoded",
+    ];
     const positions = order.map((s) => stages.indexOf(s));
     expect(positions.every((p) => p >= 0)).toBe(true);
     expect(positions).toEqual([...positions].sort((a, b) => a - b));
     expect(stages.filter((s) => s === "media:first-frame-sent")).toHaveLength(1);
     expect(all.every((d) => d.side === "client" && d.sessionId === "e2e-session-1")).toBe(true);
-    expect(all.find((d) => d.stage === "capture:window-handle-found")?.detail).toBe(`XWindow(0x${Number(windowId).toString(16)})`);
-    expect(all.find((d) => d.stage === "webrtc:peer-connection-state" && d.message.endsWith(": connected"))).toBeTruthy();
+    expect(all.find((d) => d.stage === "capture:window-handle-found")?.detail).toBe(
+      `XWindow(0x${Number(windowId).toString(16)})`,
+    );
+    expect(
+      all.find((d) => d.stage === "webrtc:peer-connection-state" && d.message.endsWith(": connected")),
+    ).toBeTruthy();
     // The status event carries the same records as the diagnostic event. The two events
     // are separate channels, so records of different threads may interleave differently.
     const statuses = await app.execute<unknown[]>("return window.__support.statuses");
@@ -96,7 +131,9 @@ test.describe("native support streaming", () => {
     rmSync(saved);
 
     // A second answer starts no second capture.
-    await app.call("invoke", "native_support_set_answer", { description: { type: "answer", sdp: session.answer } });
+    await app.call("invoke", "native_support_set_answer", {
+      description: { type: "answer", sdp: session.answer },
+    });
     expect(await count(app, "capture:start")).toBe(1);
 
     await session.stopTrading();
@@ -107,8 +144,8 @@ test.describe("native support streaming", () => {
 
   test("fifty sessions in a row leave no thread, descriptor or memory behind", async () => {
     const appProcess = newestProcessNamed("quorvel");
-    expect(appProcess).toBeTruthy();
-    const pid = appProcess!.pid;
+    if (!appProcess) throw new Error("no quorvel process is running");
+    const pid = appProcess.pid;
     const threads = () => readdirSync(`/proc/${pid}/task`).length;
     const descriptors = () => readdirSync(`/proc/${pid}/fd`).length;
 
@@ -132,7 +169,9 @@ test.describe("native support streaming", () => {
     for (let i = 45; i < 70; i++) await runSession(i);
     await new Promise((done) => setTimeout(done, 1000));
     const after = { threads: threads(), descriptors: descriptors(), memory: memoryKiB(pid).rss };
-    console.log(`support sessions: before ${JSON.stringify(before)}, halfway ${halfway} KiB, after ${JSON.stringify(after)}`);
+    console.log(
+      `support sessions: before ${JSON.stringify(before)}, halfway ${halfway} KiB, after ${JSON.stringify(after)}`,
+    );
     // Worker pools (GLib, GStreamer) keep a few idle threads for a while; a session
     // that leaked would leave 50 behind, so a small slack cannot hide a leak.
     const poolSlack = 4;

@@ -12,7 +12,17 @@ test.beforeEach(async ({ page, galleryUrl }) => {
 const card = (id: string) => `[data-chart="${id}"]`;
 const tolerance = { maxDiffPixelRatio: 0.01 };
 
-for (const id of ["line", "radar", "bar", "stack", "tree", "minibars", "line-close", "line-empty", "tooltips"]) {
+for (const id of [
+  "line",
+  "radar",
+  "bar",
+  "stack",
+  "tree",
+  "minibars",
+  "line-close",
+  "line-empty",
+  "tooltips",
+]) {
   test(`${id} looks as its reference`, async ({ page }) => {
     await expect(page.locator(card(id))).toHaveScreenshot(`${id}.png`, tolerance);
   });
@@ -21,7 +31,9 @@ for (const id of ["line", "radar", "bar", "stack", "tree", "minibars", "line-clo
 test("charts are complete at once: nothing animates", async ({ page }) => {
   const shapes = () =>
     page.evaluate(() =>
-      [...document.querySelectorAll(".ch-line__curve, .ch-bars, .ch-radar__shape")].map((path) => path.getAttribute("d")),
+      [...document.querySelectorAll(".ch-line__curve, .ch-bars, .ch-radar__shape")].map((path) =>
+        path.getAttribute("d"),
+      ),
     );
   const first = await shapes();
   // Two lines with data, the bars, three stacked series and the radar shape.
@@ -32,7 +44,9 @@ test("charts are complete at once: nothing animates", async ({ page }) => {
 
 test("the value axis shows the computed domain", async ({ page }) => {
   const ticks = (id: string) =>
-    page.locator(`${card(id)} .ch-axis--value .ch-tick`).evaluateAll((texts) => texts.map((t) => t.textContent));
+    page
+      .locator(`${card(id)} .ch-axis--value .ch-tick`)
+      .evaluateAll((texts) => texts.map((t) => t.textContent));
   const close = await ticks("line-close");
   expect([close[0], close.at(-1)]).toEqual(["85", "100"]);
   const empty = await ticks("line-empty");

@@ -31,9 +31,14 @@ async function signIn(page: Page, email: string, password: string) {
   await page.getByRole("button", { name: "Sign In" }).click();
 }
 
-test("signs in to local with the demo account, keeps the session across a reload and signs out", async ({ page }) => {
+test("signs in to local with the demo account, keeps the session across a reload and signs out", async ({
+  page,
+}) => {
   await openSignedOut(page);
-  await expect(page.getByRole("button", { name: "local" })).toHaveCSS("background-color", "rgb(254, 215, 170)");
+  await expect(page.getByRole("button", { name: "local" })).toHaveCSS(
+    "background-color",
+    "rgb(254, 215, 170)",
+  );
   await expect(page.getByText(/^v/)).toHaveText("vunknown"); // no desktop shell to ask
 
   const answers: string[] = [];
@@ -43,7 +48,10 @@ test("signs in to local with the demo account, keeps the session across a reload
   await signIn(page, server.demoEmail, server.demoPassword);
   await expect(page.locator(".os-app")).toBeVisible();
   await expect(page.locator(".os-titlebar .os-env-tag")).toHaveText("local");
-  expect(JSON.parse(answers[0] ?? "{}")).toMatchObject({ "x-request-os": "quorvel", "content-type": "application/json" });
+  expect(JSON.parse(answers[0] ?? "{}")).toMatchObject({
+    "x-request-os": "quorvel",
+    "content-type": "application/json",
+  });
   expect(answers[0]).not.toContain("authorization");
   const token = await page.evaluate(() => localStorage.getItem("localAccessToken"));
   expect(token).toBeTruthy();
@@ -81,7 +89,10 @@ test("reports Auth Error when the environment has no API address", async ({ page
   // demo has no address in this installation.
   await page.getByRole("button", { name: "local" }).click();
   await page.getByRole("button", { name: "main" }).click();
-  await expect(page.getByRole("button", { name: "demo" })).toHaveCSS("background-color", "rgb(254, 215, 170)");
+  await expect(page.getByRole("button", { name: "demo" })).toHaveCSS(
+    "background-color",
+    "rgb(254, 215, 170)",
+  );
   expect(await page.evaluate(() => localStorage.getItem("systemEnv"))).toBe("demo");
   await signIn(page, server.demoEmail, server.demoPassword);
   await expect(page.getByRole("alert")).toHaveText("Auth Error");
@@ -90,7 +101,10 @@ test("reports Auth Error when the environment has no API address", async ({ page
   await page.getByRole("button", { name: "demo" }).click();
   await expect(page.getByRole("button", { name: "local" })).toBeVisible();
   await page.getByRole("button", { name: "local" }).click();
-  await expect(page.getByRole("button", { name: "main" })).not.toHaveCSS("background-color", "rgb(254, 215, 170)");
+  await expect(page.getByRole("button", { name: "main" })).not.toHaveCSS(
+    "background-color",
+    "rgb(254, 215, 170)",
+  );
 });
 
 test("sets a first password with a set-password token and signs in with it", async ({ page }) => {
@@ -126,7 +140,9 @@ test("applies theme, font size, sound level and mode from the settings and keeps
   expect(await page.evaluate(() => document.documentElement.getAttribute("data-theme"))).toBe("dark");
   await expect(page.locator("body")).toHaveCSS("font-size", "10px");
   expect(
-    await page.evaluate(() => ["theme", "fontSize", "sound", "os_app_mode"].map((key) => localStorage.getItem(key))),
+    await page.evaluate(() =>
+      ["theme", "fontSize", "sound", "os_app_mode"].map((key) => localStorage.getItem(key)),
+    ),
   ).toEqual(["dark", "10px", "2", "admin"]);
   await page.getByRole("button", { name: "Settings" }).click();
   await expect(page.getByRole("dialog", { name: "Settings" }).locator(".os-sound-box--lit")).toHaveCount(2);

@@ -20,7 +20,9 @@ test.afterAll(async () => {
 });
 
 test("the save chord at level 2 plays three notes peaking at 0.0594, 0.0528 and 0.0462", async () => {
-  const save = await page.evaluate(() => (window as unknown as { soundLab: SoundLab }).soundLab.patch("save"));
+  const save = await page.evaluate(() =>
+    (window as unknown as { soundLab: SoundLab }).soundLab.patch("save"),
+  );
   const options = { volume: LEVEL_2 };
   const chord = await renderOffline(page, [{ patch: "save", options }], 0.5);
   const rate = chord.sampleRate;
@@ -35,7 +37,10 @@ test("the save chord at level 2 plays three notes peaking at 0.0594, 0.0528 and 
     const without = { layers: save.layers.filter((_, i) => i !== index) };
     const rest = await renderOffline(page, [{ patch: without, options }], 0.5);
     const alone = chord.left.map((sample, i) => sample - (rest.left[i] ?? 0));
-    expect(peakBetween(alone, rate, 0, note.start), `note ${index + 1} is silent before its start`).toBeLessThan(1e-6);
+    expect(
+      peakBetween(alone, rate, 0, note.start),
+      `note ${index + 1} is silent before its start`,
+    ).toBeLessThan(1e-6);
     expect(peakBetween(alone, rate, note.start, note.start + 0.02)).toBeCloseTo(note.peak, 2);
     expect(Math.abs(peakBetween(alone, rate, note.start, 0.5) - note.peak)).toBeLessThan(0.0015);
   }
@@ -93,14 +98,23 @@ test("stop fades a sound out and then silences it", async () => {
 });
 
 test("every source, filter and effect of the patch format renders finite, audible sound", async () => {
-  const names = await page.evaluate(() => (window as unknown as { soundLab: SoundLab }).soundLab.showcaseNames);
+  const names = await page.evaluate(
+    () => (window as unknown as { soundLab: SoundLab }).soundLab.showcaseNames,
+  );
   expect(names.length).toBeGreaterThan(5);
   for (const name of names) {
-    const patch = await page.evaluate((name) => (window as unknown as { soundLab: SoundLab }).soundLab.patch(name), name);
+    const patch = await page.evaluate(
+      (name) => (window as unknown as { soundLab: SoundLab }).soundLab.patch(name),
+      name,
+    );
     // Chromium's offline renderer now and then never finishes while its HRTF data loads;
     // the 3-D panner is checked here with equal-power panning instead.
     if (patch.panner) patch.panner = { ...patch.panner, panningModel: "equalpower" };
-    const { left, right, sampleRate } = await renderOffline(page, [{ patch, options: { velocity: 0.7 } }], 1.5);
+    const { left, right, sampleRate } = await renderOffline(
+      page,
+      [{ patch, options: { velocity: 0.7 } }],
+      1.5,
+    );
     expect.soft([...left, ...right].every(Number.isFinite), `${name} is finite`).toBe(true);
     const peak = Math.max(peakBetween(left, sampleRate, 0, 1.5), peakBetween(right, sampleRate, 0, 1.5));
     expect.soft(peak, `${name} is audible`).toBeGreaterThan(0.001);

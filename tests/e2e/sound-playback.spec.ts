@@ -61,7 +61,8 @@ test("the save chord is heard at the chosen level, read when it plays", async ({
 
 test("with sound off nothing plays and no audio context is made", async ({ page }) => {
   await page.getByLabel("Level 1 (off)").check();
-  for (const sound of ["open", "close", "minimise", "restore", "move", "warning", "save"]) await play(page, sound);
+  for (const sound of ["open", "close", "minimise", "restore", "move", "warning", "save"])
+    await play(page, sound);
   await expectSilence(page);
   expect((await tapState(page)).contexts).toBe(0);
 });
@@ -81,12 +82,16 @@ test("a closed audio context is replaced and a suspended one resumed", async ({ 
   await play(page, "warning");
   await heardPeak(page, 0.01);
 
-  await page.evaluate(() => (window as unknown as { audioTap: { contexts: AudioContext[] } }).audioTap.contexts[0]?.close());
+  await page.evaluate(() =>
+    (window as unknown as { audioTap: { contexts: AudioContext[] } }).audioTap.contexts[0]?.close(),
+  );
   await play(page, "warning");
   await heardPeak(page, 0.01);
   expect(await tapState(page)).toMatchObject({ contexts: 2, states: ["closed", "running"] });
 
-  await page.evaluate(() => (window as unknown as { audioTap: { contexts: AudioContext[] } }).audioTap.contexts[1]?.suspend());
+  await page.evaluate(() =>
+    (window as unknown as { audioTap: { contexts: AudioContext[] } }).audioTap.contexts[1]?.suspend(),
+  );
   await expect.poll(async () => (await tapState(page)).states[1]).toBe("suspended");
   await play(page, "warning");
   await heardPeak(page, 0.01);

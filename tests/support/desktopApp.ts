@@ -15,9 +15,9 @@ export type InvokeOutcome = { ok: true; value: unknown } | { ok: false; error: u
 
 export interface DesktopAppOptions {
   binary?: string;
-  env?: Record<string, string>;  // extra environment for the app
-  home?: string;                 // reuse a home folder (restarts, stored settings)
-  args?: string[];               // command-line arguments after --automation
+  env?: Record<string, string>; // extra environment for the app
+  home?: string; // reuse a home folder (restarts, stored settings)
+  args?: string[]; // command-line arguments after --automation
 }
 
 // The real desktop app under Xvfb, driven through WebKitWebDriver: scripts run in
@@ -54,34 +54,57 @@ export class DesktopApp {
     driver.stderr?.on("data", () => {});
     const base = `http://127.0.0.1:${port}`;
     await waitFor(async () => (await fetch(`${base}/status`)).ok);
-    const created = await request(base, "POST", "/session", {
+    const created = (await request(base, "POST", "/session", {
       capabilities: {
         alwaysMatch: {
-          "webkitgtk:browserOptions": { binary: options.binary ?? appBinary, args: ["--automation", ...(options.args ?? [])] },
+          "webkitgtk:browserOptions": {
+            binary: options.binary ?? appBinary,
+            args: ["--automation", ...(options.args ?? [])],
+          },
         },
       },
-    });
-    const app = new DesktopApp(display, home, environment, driver, base, created.sessionId as string, !options.home);
+    })) as { sessionId: string };
+    const app = new DesktopApp(
+      display,
+      home,
+      environment,
+      driver,
+      base,
+      created.sessionId,
+      !options.home,
+    );
     await app.waitForPage();
     return app;
   }
 
   private async waitForPage(): Promise<void> {
-    await waitFor(() => this.execute<boolean>("return document.readyState === 'complete' && !!window.__QUORVEL__"));
+    await waitFor(() =>
+      this.execute<boolean>("return document.readyState === 'complete' && !!window.__QUORVEL__"),
+    );
   }
 
   /** Runs a script in the page (WebDriver "execute sync"). */
   async execute<T>(script: string, ...args: unknown[]): Promise<T> {
-    return (await request(this.base, "POST", `/session/${this.sessionId}/execute/sync`, { script, args })) as T;
+    return (await request(this.base, "POST", `/session/${this.sessionId}/execute/sync`, {
+      script,
+      args,
+    })) as T;
   }
 
   /** Runs an async function body in the page; `done` is its last argument. */
   async executeAsync<T>(script: string, ...args: unknown[]): Promise<T> {
-    return (await request(this.base, "POST", `/session/${this.sessionId}/execute/async`, { script, args })) as T;
+    return (await request(this.base, "POST", `/session/${this.sessionId}/execute/async`, {
+      script,
+      args,
+    })) as T;
   }
 
   /** Calls the page bridge: kind "invoke" (command table) or "shell" (built-in services). */
-  async call(kind: "invoke" | "shell", name: string, args: Record<string, unknown> = {}): Promise<InvokeOutcome> {
+  async call(
+    kind: "invoke" | "shell",
+    name: string,
+    args: Record<string, unknown> = {},
+  ): Promise<InvokeOutcome> {
     return this.executeAsync<InvokeOutcome>(
       `const [kind, name, args, done] = arguments;
        window.__QUORVEL__[kind](name, args).then((value) => done({ ok: true, value }), (error) => done({ ok: false, error }));`,
@@ -116,13 +139,13 @@ export class DesktopApp {
   }
 }
 
-async function request(base: string, method: string, path: string, body?: unknown): Promise<any> {
+async function request(base: string, method: string, path: string, body?: unknown): Promise<unknown> {
   const response = await fetch(`${base}${path}`, {
     method,
     headers: body ? { "Content-Type": "application/json" } : {},
     body: body ? JSON.stringify(body) : undefined,
   });
-  const json = (await response.json()) as { value: any };
+  const json = (await response.json()) as { value: unknown };
   if (!response.ok) throw new Error(`WebDriver ${method} ${path}: ${JSON.stringify(json.value)}`);
   return json.value;
 }

@@ -37,9 +37,14 @@ export async function startDisplay(withWindowManager = true): Promise<VirtualDis
 // machine gets one more try.
 async function startWindowManager(display: string): Promise<ChildProcess> {
   for (let attempt = 1; ; attempt++) {
-    const openbox = spawn("openbox", ["--sm-disable"], { env: { ...process.env, DISPLAY: display }, stdio: "ignore" });
+    const openbox = spawn("openbox", ["--sm-disable"], {
+      env: { ...process.env, DISPLAY: display },
+      stdio: "ignore",
+    });
     try {
-      await waitFor(async () => (await run("xprop", ["-root", "_NET_SUPPORTING_WM_CHECK"], display)).includes("window id"));
+      await waitFor(async () =>
+        (await run("xprop", ["-root", "_NET_SUPPORTING_WM_CHECK"], display)).includes("window id"),
+      );
       return openbox;
     } catch (error) {
       await stopProcess(openbox);
@@ -62,7 +67,10 @@ async function readLine(stream: Readable, owner: ChildProcess): Promise<string> 
   return Promise.race([line, exited]);
 }
 
-export async function stopProcess(child: ChildProcess | undefined, signal: NodeJS.Signals = "SIGTERM"): Promise<void> {
+export async function stopProcess(
+  child: ChildProcess | undefined,
+  signal: NodeJS.Signals = "SIGTERM",
+): Promise<void> {
   if (!child || child.exitCode !== null || child.signalCode !== null) return;
   const exited = once(child, "exit");
   child.kill(signal);
@@ -73,7 +81,10 @@ export async function stopProcess(child: ChildProcess | undefined, signal: NodeJ
 
 /** Runs an X11 utility against `display` and returns its standard output. */
 export async function run(command: string, args: string[], display: string): Promise<string> {
-  const child = spawn(command, args, { env: { ...process.env, DISPLAY: display }, stdio: ["ignore", "pipe", "pipe"] });
+  const child = spawn(command, args, {
+    env: { ...process.env, DISPLAY: display },
+    stdio: ["ignore", "pipe", "pipe"],
+  });
   let out = "";
   child.stdout.on("data", (chunk: Buffer) => {
     out += chunk.toString();
@@ -83,7 +94,10 @@ export async function run(command: string, args: string[], display: string): Pro
   return out;
 }
 
-export async function waitFor<T>(probe: () => Promise<T | false | undefined>, timeoutMs = 15_000): Promise<T> {
+export async function waitFor<T>(
+  probe: () => Promise<T | false | undefined>,
+  timeoutMs = 15_000,
+): Promise<T> {
   const deadline = Date.now() + timeoutMs;
   for (;;) {
     const value = await probe().catch(() => undefined);

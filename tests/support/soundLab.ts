@@ -28,7 +28,9 @@ export async function renderOffline(page: Page, plays: OfflinePlay[], seconds: n
   // Sent back as one JSON text: Playwright copies large arrays element by element.
   const json = await page.evaluate(
     async ([plays, seconds]) =>
-      JSON.stringify(await (window as unknown as { soundLab: SoundLab }).soundLab.renderOffline(plays, seconds)),
+      JSON.stringify(
+        await (window as unknown as { soundLab: SoundLab }).soundLab.renderOffline(plays, seconds),
+      ),
     [plays, seconds] as const,
   );
   return JSON.parse(json) as Rendering;

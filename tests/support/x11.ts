@@ -9,7 +9,10 @@ export async function visibleWindowsNamed(display: string, name: string): Promis
 
 export async function windowOrigin(display: string, id: string): Promise<{ x: number; y: number }> {
   const info = await run("xwininfo", ["-id", id], display);
-  return { x: Number(/Absolute upper-left X:\s+(-?\d+)/.exec(info)?.[1]), y: Number(/Absolute upper-left Y:\s+(-?\d+)/.exec(info)?.[1]) };
+  return {
+    x: Number(/Absolute upper-left X:\s+(-?\d+)/.exec(info)?.[1]),
+    y: Number(/Absolute upper-left Y:\s+(-?\d+)/.exec(info)?.[1]),
+  };
 }
 
 export async function windowSize(display: string, id: string): Promise<{ width: number; height: number }> {

@@ -1,6 +1,6 @@
-import fs from 'node:fs';
-import path from 'node:path';
-import { fileURLToPath } from 'node:url';
+import fs from "node:fs";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
 
 // The catalog is the server's description of its entities, lookups, menu and
 // roles. It lives in readable JSON files under data/ so that schemas can grow
@@ -29,7 +29,7 @@ export interface EntityDefinition {
   workspaceSchema: JsonObject;
 }
 
-export type FilterMatch = 'contains' | 'equals' | 'range' | 'truthy' | 'record';
+export type FilterMatch = "contains" | "equals" | "range" | "truthy" | "record";
 
 export interface FilterDefinition {
   key: string;
@@ -55,7 +55,7 @@ export interface LookupDefinition {
   rowKeys: string[];
 }
 
-export type Access = 'view' | 'edit';
+export type Access = "view" | "edit";
 
 export interface RoleDefinition {
   label: string;
@@ -79,7 +79,7 @@ export interface Catalog {
   defaultTimeZone: string;
 }
 
-export const defaultDataRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', 'data');
+export const defaultDataRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..", "data");
 
 const identifierPattern = /^[a-z][a-z0-9_]*$/;
 const pathPattern = /^[a-z_][a-z0-9_]*(\.[a-z_][a-z0-9_]*)*$/;
@@ -97,7 +97,7 @@ function checkIdentifier(value: string, where: string): string {
 
 function readJson<T>(file: string): T {
   try {
-    return JSON.parse(fs.readFileSync(file, 'utf8')) as T;
+    return JSON.parse(fs.readFileSync(file, "utf8")) as T;
   } catch (error) {
     throw new Error(`cannot read ${file}: ${(error as Error).message}`);
   }
@@ -106,33 +106,33 @@ function readJson<T>(file: string): T {
 function readFolder<T>(folder: string): T[] {
   return fs
     .readdirSync(folder)
-    .filter((name) => name.endsWith('.json'))
+    .filter((name) => name.endsWith(".json"))
     .sort()
     .map((name) => readJson<T>(path.join(folder, name)));
 }
 
 function filterMatchFor(filter: JsonObject): FilterMatch {
-  if (typeof filter.filter_match === 'string') return filter.filter_match as FilterMatch;
+  if (typeof filter.filter_match === "string") return filter.filter_match as FilterMatch;
   switch (filter.section_type) {
-    case 'select_fragment':
-    case 'number_fragment':
-      return 'equals';
-    case 'date_range_fragment':
-      return 'range';
-    case 'toggle_fragment':
-      return 'truthy';
-    case 'autocomplete_fragment':
-      return 'record';
+    case "select_fragment":
+    case "number_fragment":
+      return "equals";
+    case "date_range_fragment":
+      return "range";
+    case "toggle_fragment":
+      return "truthy";
+    case "autocomplete_fragment":
+      return "record";
     default:
-      return 'contains';
+      return "contains";
   }
 }
 
-type LookupFile = Omit<LookupDefinition, 'filters' | 'sortPaths' | 'rowKeys'>;
+type LookupFile = Omit<LookupDefinition, "filters" | "sortPaths" | "rowKeys">;
 
 function columnKey(column: JsonObject): string | undefined {
   const key = column.table_column_key ?? column.tile_table_key;
-  return typeof key === 'string' ? key : undefined;
+  return typeof key === "string" ? key : undefined;
 }
 
 function buildLookup(file: LookupFile): LookupDefinition {
@@ -140,11 +140,12 @@ function buildLookup(file: LookupFile): LookupDefinition {
   checkIdentifier(file.lookup_entity, where);
   const filters = new Map<string, FilterDefinition>();
   for (const filter of file.tableFilters) {
-    if (filter.type === 'section') continue;
+    if (filter.type === "section") continue;
     const key = checkIdentifier(String(filter.section_key), where);
     const match = filterMatchFor(filter);
-    const basePath = typeof filter.filter_path === 'string' ? filter.filter_path : key;
-    const pathToValue = match === 'record' && typeof filter.filter_path !== 'string' ? `${key}._id` : basePath;
+    const basePath = typeof filter.filter_path === "string" ? filter.filter_path : key;
+    const pathToValue =
+      match === "record" && typeof filter.filter_path !== "string" ? `${key}._id` : basePath;
     filters.set(key, { key, path: checkPath(pathToValue, where), match });
   }
   const sortPaths = new Map<string, string>();
@@ -153,10 +154,17 @@ function buildLookup(file: LookupFile): LookupDefinition {
     sortPaths.set(key, checkPath(key, where));
   }
   sortPaths.set(file.default_sort.sort_key, checkPath(file.default_sort.sort_key, where));
-  const rowKeys = new Set(['_id', 'document_number', 'document_title', 'document_sub_title', 'document_flagged', 'inactive']);
+  const rowKeys = new Set([
+    "_id",
+    "document_number",
+    "document_title",
+    "document_sub_title",
+    "document_flagged",
+    "inactive",
+  ]);
   for (const column of file.tableColumns) {
     const key = columnKey(column);
-    if (key) rowKeys.add(key.replace(/^\$/, '').split('.')[0]);
+    if (key) rowKeys.add(key.replace(/^\$/, "").split(".")[0]);
   }
   return { ...file, filters, sortPaths, rowKeys: [...rowKeys] };
 }
@@ -168,36 +176,40 @@ function checkEntity(definition: EntityDefinition): EntityDefinition {
   return {
     ...definition,
     references: definition.references ?? {},
-    reference_keys: definition.reference_keys ?? ['_id', 'document_number', 'document_title'],
+    reference_keys: definition.reference_keys ?? ["_id", "document_number", "document_title"],
     new_document: definition.new_document ?? {},
   };
 }
 
 export function loadCatalog(dataRoot: string = defaultDataRoot): Catalog {
   const entities = new Map(
-    readFolder<EntityDefinition>(path.join(dataRoot, 'entities')).map((e) => [e.entity, checkEntity(e)]),
+    readFolder<EntityDefinition>(path.join(dataRoot, "entities")).map((e) => [e.entity, checkEntity(e)]),
   );
   const lookups = new Map(
-    readFolder<LookupFile>(path.join(dataRoot, 'lookups')).map((l) => [l.lookup_entity, buildLookup(l)]),
+    readFolder<LookupFile>(path.join(dataRoot, "lookups")).map((l) => [l.lookup_entity, buildLookup(l)]),
   );
   for (const entity of lookups.keys()) {
     if (!entities.has(entity)) throw new Error(`lookup ${entity} names an unknown entity`);
   }
   for (const definition of entities.values()) {
     for (const [key, target] of Object.entries(definition.references)) {
-      if (!entities.has(target)) throw new Error(`entity ${definition.entity}: ${key} references unknown ${target}`);
+      if (!entities.has(target))
+        throw new Error(`entity ${definition.entity}: ${key} references unknown ${target}`);
     }
   }
-  const roles = new Map(Object.entries(readJson<Record<string, RoleDefinition>>(path.join(dataRoot, 'roles.json'))));
+  const roles = new Map(
+    Object.entries(readJson<Record<string, RoleDefinition>>(path.join(dataRoot, "roles.json"))),
+  );
   const workspace = readJson<{
     defaultTZ: string;
-    menuDoc: Catalog['menu'];
+    menuDoc: Catalog["menu"];
     globalSelects: JsonObject;
     dropRules: JsonObject;
-  }>(path.join(dataRoot, 'workspace.json'));
+  }>(path.join(dataRoot, "workspace.json"));
   for (const section of workspace.menuDoc.menu_configs) {
     for (const item of section.menu_section_entities) {
-      if (!lookups.has(item.menu_entity)) throw new Error(`menu ${section.menu_section}: no lookup for ${item.menu_entity}`);
+      if (!lookups.has(item.menu_entity))
+        throw new Error(`menu ${section.menu_section}: no lookup for ${item.menu_entity}`);
     }
   }
   return {

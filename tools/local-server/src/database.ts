@@ -1,6 +1,6 @@
-import fs from 'node:fs';
-import path from 'node:path';
-import Database from 'better-sqlite3';
+import fs from "node:fs";
+import path from "node:path";
+import Database from "better-sqlite3";
 
 export type Db = Database.Database;
 
@@ -68,16 +68,16 @@ export interface OpenedDatabase {
 
 export function openDatabase(dataDir: string): OpenedDatabase {
   fs.mkdirSync(dataDir, { recursive: true });
-  const file = path.join(dataDir, 'quorvel.sqlite');
+  const file = path.join(dataDir, "quorvel.sqlite");
   const isNew = !fs.existsSync(file);
   const db = new Database(file);
-  db.pragma('journal_mode = WAL');
-  db.pragma('synchronous = NORMAL');
-  db.pragma('foreign_keys = ON');
-  db.pragma('busy_timeout = 5000');
+  db.pragma("journal_mode = WAL");
+  db.pragma("synchronous = NORMAL");
+  db.pragma("foreign_keys = ON");
+  db.pragma("busy_timeout = 5000");
   // Large lists and searches touch many pages; keep them in memory rather than re-reading.
-  db.pragma('cache_size = -65536');
-  db.pragma('mmap_size = 536870912');
+  db.pragma("cache_size = -65536");
+  db.pragma("mmap_size = 536870912");
   db.exec(schema);
   return { db, isNew: isNew || !db.prepare("SELECT 1 FROM meta WHERE key = 'seeded'").get() };
 }

@@ -1,5 +1,5 @@
-import type { Db } from './database.ts';
-import { conflict } from './http/errors.ts';
+import type { Db } from "./database.ts";
+import { conflict } from "./http/errors.ts";
 
 export interface LockEntry {
   user_id: string;
@@ -28,7 +28,7 @@ export class LockStore {
   holder(documentId: string): LockEntry | undefined {
     return this.db
       .prepare(
-        'SELECT l.user_id, u.full_name AS user_full_name FROM locks l JOIN users u ON u.id = l.user_id WHERE l.document_id = ?',
+        "SELECT l.user_id, u.full_name AS user_full_name FROM locks l JOIN users u ON u.id = l.user_id WHERE l.document_id = ?",
       )
       .get(documentId) as LockEntry | undefined;
   }
@@ -36,7 +36,9 @@ export class LockStore {
   /** Document id to lock entry, the shape the client keeps as its lock map. */
   all(): Record<string, LockEntry> {
     const rows = this.db
-      .prepare('SELECT l.document_id, l.user_id, u.full_name AS user_full_name FROM locks l JOIN users u ON u.id = l.user_id')
+      .prepare(
+        "SELECT l.document_id, l.user_id, u.full_name AS user_full_name FROM locks l JOIN users u ON u.id = l.user_id",
+      )
       .all() as (LockEntry & { document_id: string })[];
     return Object.fromEntries(rows.map(({ document_id, ...entry }) => [document_id, entry]));
   }
@@ -46,7 +48,7 @@ export class LockStore {
     const current = this.holder(documentId);
     if (!current) {
       this.db
-        .prepare('INSERT INTO locks (document_id, user_id, session_hash, locked_at) VALUES (?, ?, ?, ?)')
+        .prepare("INSERT INTO locks (document_id, user_id, session_hash, locked_at) VALUES (?, ?, ?, ?)")
         .run(documentId, holder.userId, holder.sessionHash, Date.now());
     } else if (current.user_id === holder.userId) {
       this.release(documentId, holder.userId);
@@ -57,16 +59,19 @@ export class LockStore {
 
   /** Frees the user's own lock; returns whether there was one. */
   release(documentId: string, userId: string): boolean {
-    return this.db.prepare('DELETE FROM locks WHERE document_id = ? AND user_id = ?').run(documentId, userId).changes > 0;
+    return (
+      this.db.prepare("DELETE FROM locks WHERE document_id = ? AND user_id = ?").run(documentId, userId)
+        .changes > 0
+    );
   }
 
   /** Frees every lock the user holds; returns whether there was any. */
   releaseUser(userId: string): boolean {
-    return this.db.prepare('DELETE FROM locks WHERE user_id = ?').run(userId).changes > 0;
+    return this.db.prepare("DELETE FROM locks WHERE user_id = ?").run(userId).changes > 0;
   }
 
   /** Frees the locks taken in one session; returns whether there was any. */
   releaseSession(sessionHash: string): boolean {
-    return this.db.prepare('DELETE FROM locks WHERE session_hash = ?').run(sessionHash).changes > 0;
+    return this.db.prepare("DELETE FROM locks WHERE session_hash = ?").run(sessionHash).changes > 0;
   }
 }

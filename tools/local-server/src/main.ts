@@ -1,22 +1,22 @@
-import { startServer } from './server.ts';
-import { readSettings } from './settings.ts';
+import { startServer } from "./server.ts";
+import { readSettings } from "./settings.ts";
 
 const settings = readSettings();
 const server = await startServer(settings);
 
-console.log(`data folder: ${settings.dataDir}${server.seeded ? ' (new, seeded with demo data)' : ''}`);
+console.log(`data folder: ${settings.dataDir}${server.seeded ? " (new, seeded with demo data)" : ""}`);
 console.log(`demo administrator: ${settings.demoEmail} / ${settings.demoPassword}`);
 console.log(`listening on http://127.0.0.1:${server.port}/`);
 
 let stopping = false;
-for (const signal of ['SIGTERM', 'SIGINT'] as const) {
+for (const signal of ["SIGTERM", "SIGINT"] as const) {
   process.on(signal, () => {
     if (stopping) return;
     stopping = true;
     server.close().then(
       () => process.exit(0),
       (error: unknown) => {
-        console.error('shutdown failed:', error);
+        console.error("shutdown failed:", error);
         process.exit(1);
       },
     );

@@ -1,4 +1,4 @@
-import type { Access, Catalog, MenuSection, RoleDefinition } from './catalog.ts';
+import type { Access, Catalog, MenuSection, RoleDefinition } from "./catalog.ts";
 
 export interface UserRights {
   role: string;
@@ -10,15 +10,19 @@ export interface UserRights {
 }
 
 export function rightsFor(catalog: Catalog, roleName: string): UserRights {
-  const role: RoleDefinition = catalog.roles.get(roleName) ?? { label: roleName, administrator: false, entities: {} };
+  const role: RoleDefinition = catalog.roles.get(roleName) ?? {
+    label: roleName,
+    administrator: false,
+    entities: {},
+  };
   const access = (entity: string): Access | undefined =>
-    catalog.entities.has(entity) ? (role.entities[entity] ?? role.entities['*']) : undefined;
+    catalog.entities.has(entity) ? (role.entities[entity] ?? role.entities["*"]) : undefined;
   return {
     role: roleName,
     administrator: role.administrator,
     access,
     canView: (entity) => access(entity) !== undefined,
-    canEdit: (entity) => access(entity) === 'edit',
+    canEdit: (entity) => access(entity) === "edit",
     visibleEntities: [...catalog.entities.keys()].filter((entity) => access(entity) !== undefined),
   };
 }
@@ -40,10 +44,12 @@ export function menuFor(catalog: Catalog, rights: UserRights) {
   const wanted = catalog.menu.menu_default_section;
   const menu_default_section = menu_configs.some((s) => s.menu_section === wanted)
     ? wanted
-    : (menu_configs[0]?.menu_section ?? '');
+    : (menu_configs[0]?.menu_section ?? "");
   return { menu_default_section, menu_configs };
 }
 
 export function entityMapFor(catalog: Catalog, rights: UserRights): Record<string, string> {
-  return Object.fromEntries(rights.visibleEntities.map((entity) => [entity, catalog.entities.get(entity)!.label]));
+  return Object.fromEntries(
+    rights.visibleEntities.map((entity) => [entity, catalog.entities.get(entity)!.label]),
+  );
 }

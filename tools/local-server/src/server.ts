@@ -1,26 +1,26 @@
-import fs from 'node:fs';
-import http from 'node:http';
-import type { AddressInfo } from 'node:net';
-import express from 'express';
-import { SessionStore } from './auth/sessions.ts';
-import { loadCatalog } from './catalog.ts';
-import { openDatabase } from './database.ts';
-import { DocumentStore } from './documents/store.ts';
-import { Api, errorHandler } from './http/api.ts';
-import { cors } from './http/cors.ts';
-import { notFound } from './http/errors.ts';
-import { LiveHub } from './live/hub.ts';
-import { startSessionSweep } from './live/sessionSweep.ts';
-import { LockStore } from './locks.ts';
-import { LookupService } from './lookups/service.ts';
-import { registerAuthRoutes } from './routes/auth.ts';
-import { registerDocumentRoutes } from './routes/documents.ts';
-import { registerWorkspaceRoutes } from './routes/workspace.ts';
-import { SearchService } from './search/service.ts';
-import { updateFiles } from './updates/updateFiles.ts';
-import { applyDemoCredentials, seedDatabase } from './seed/seed.ts';
-import type { Services } from './services.ts';
-import type { Settings } from './settings.ts';
+import fs from "node:fs";
+import http from "node:http";
+import type { AddressInfo } from "node:net";
+import express from "express";
+import { SessionStore } from "./auth/sessions.ts";
+import { loadCatalog } from "./catalog.ts";
+import { openDatabase } from "./database.ts";
+import { DocumentStore } from "./documents/store.ts";
+import { Api, errorHandler } from "./http/api.ts";
+import { cors } from "./http/cors.ts";
+import { notFound } from "./http/errors.ts";
+import { LiveHub } from "./live/hub.ts";
+import { startSessionSweep } from "./live/sessionSweep.ts";
+import { LockStore } from "./locks.ts";
+import { LookupService } from "./lookups/service.ts";
+import { registerAuthRoutes } from "./routes/auth.ts";
+import { registerDocumentRoutes } from "./routes/documents.ts";
+import { registerWorkspaceRoutes } from "./routes/workspace.ts";
+import { SearchService } from "./search/service.ts";
+import { applyDemoCredentials, seedDatabase } from "./seed/seed.ts";
+import type { Services } from "./services.ts";
+import type { Settings } from "./settings.ts";
+import { updateFiles } from "./updates/updateFiles.ts";
 
 export interface RunningServer {
   port: number;
@@ -36,11 +36,11 @@ export async function startServer(settings: Settings): Promise<RunningServer> {
   const sessions = new SessionStore(db);
 
   const app = express();
-  app.disable('x-powered-by');
+  app.disable("x-powered-by");
   const httpServer = http.createServer(app);
   const documents = new DocumentStore(db, catalog);
   // Statistics for list indexes that are new or for tables that grew a lot since the last analysis.
-  db.pragma('optimize = 0x10002');
+  db.pragma("optimize = 0x10002");
   const locks = new LockStore(db);
   const services: Services = {
     api: new Api(sessions, catalog),
@@ -62,15 +62,15 @@ export async function startServer(settings: Settings): Promise<RunningServer> {
   app.use(services.api.router());
   app.use(updateFiles(settings.dataDir));
   // The built front end, for browser development and tests; the desktop app ships its own copy.
-  if (fs.existsSync(settings.appDir)) app.use('/app', express.static(settings.appDir));
+  if (fs.existsSync(settings.appDir)) app.use("/app", express.static(settings.appDir));
   app.use((request) => {
     throw notFound(`Unknown endpoint: ${request.method} ${request.path}`);
   });
   app.use(errorHandler);
 
   await new Promise<void>((resolve, reject) => {
-    httpServer.once('error', reject);
-    httpServer.listen(settings.port, '127.0.0.1', () => resolve());
+    httpServer.once("error", reject);
+    httpServer.listen(settings.port, "127.0.0.1", () => resolve());
   });
 
   let closing: Promise<void> | undefined;

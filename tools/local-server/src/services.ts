@@ -1,12 +1,12 @@
-import type { SessionStore } from './auth/sessions.ts';
-import type { Catalog } from './catalog.ts';
-import type { Db } from './database.ts';
-import type { DocumentStore } from './documents/store.ts';
-import type { Api } from './http/api.ts';
-import type { LiveHub } from './live/hub.ts';
-import type { LockStore } from './locks.ts';
-import type { LookupService } from './lookups/service.ts';
-import type { SearchService } from './search/service.ts';
+import type { SessionStore } from "./auth/sessions.ts";
+import type { Catalog } from "./catalog.ts";
+import type { Db } from "./database.ts";
+import type { DocumentStore } from "./documents/store.ts";
+import type { Api } from "./http/api.ts";
+import type { LiveHub } from "./live/hub.ts";
+import type { LockStore } from "./locks.ts";
+import type { LookupService } from "./lookups/service.ts";
+import type { SearchService } from "./search/service.ts";
 
 /** Everything an endpoint module needs, built once by the server. */
 export interface Services {

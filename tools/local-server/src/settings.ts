@@ -1,6 +1,6 @@
-import os from 'node:os';
-import path from 'node:path';
-import { fileURLToPath } from 'node:url';
+import os from "node:os";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
 
 export interface Settings {
   port: number;
@@ -15,21 +15,21 @@ export interface Settings {
   lockGraceMs: number;
 }
 
-const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../..');
+const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../../..");
 
 // Demo credentials are settings so that a deployment, a test or a developer can
 // choose them; these defaults are documented in the README and printed at start.
-export const defaultDemoEmail = 'admin@quorvel.local';
-export const defaultDemoPassword = 'quorvel-demo';
-export const defaultWelcomeToken = 'welcome-quorvel-demo';
+export const defaultDemoEmail = "admin@quorvel.local";
+export const defaultDemoPassword = "quorvel-demo";
+export const defaultWelcomeToken = "welcome-quorvel-demo";
 
 function defaultDataDir(env: NodeJS.ProcessEnv): string {
-  const base = env.XDG_DATA_HOME || path.join(os.homedir(), '.local', 'share');
-  return path.join(base, 'quorvel-local-server');
+  const base = env.XDG_DATA_HOME || path.join(os.homedir(), ".local", "share");
+  return path.join(base, "quorvel-local-server");
 }
 
 function parsePort(text: string | undefined): number {
-  if (text === undefined || text === '') return 7300;
+  if (text === undefined || text === "") return 7300;
   const port = Number(text);
   if (!Number.isInteger(port) || port < 0 || port > 65535) {
     throw new Error(`LOCAL_SERVER_PORT must be an integer between 0 and 65535, got "${text}"`);
@@ -43,10 +43,10 @@ function parseSeconds(
   text: string | undefined,
   { fallbackMs, zeroAllowed }: { fallbackMs: number; zeroAllowed: boolean },
 ): number {
-  if (text === undefined || text === '') return fallbackMs;
+  if (text === undefined || text === "") return fallbackMs;
   const seconds = Number(text);
   if (!Number.isFinite(seconds) || seconds < 0 || (seconds === 0 && !zeroAllowed)) {
-    const range = zeroAllowed ? '0 or more' : 'above 0';
+    const range = zeroAllowed ? "0 or more" : "above 0";
     throw new Error(`${name} must be a number of seconds, ${range}, got "${text}"`);
   }
   return Math.round(seconds * 1000);
@@ -59,16 +59,16 @@ export function readSettings(env: NodeJS.ProcessEnv = process.env): Settings {
     demoEmail: env.LOCAL_SERVER_DEMO_EMAIL || defaultDemoEmail,
     demoPassword: env.LOCAL_SERVER_DEMO_PASSWORD || defaultDemoPassword,
     welcomeToken: env.LOCAL_SERVER_DEMO_WELCOME_TOKEN || defaultWelcomeToken,
-    appDir: path.resolve(env.LOCAL_SERVER_APP_DIR || path.join(repoRoot, 'build', 'frontend-dist')),
+    appDir: path.resolve(env.LOCAL_SERVER_APP_DIR || path.join(repoRoot, "build", "frontend-dist")),
     // A sweep needs a real interval: at least 10 ms, however small the setting.
     sessionSweepMs: Math.max(
-      parseSeconds('LOCAL_SERVER_SESSION_SWEEP_SECONDS', env.LOCAL_SERVER_SESSION_SWEEP_SECONDS, {
+      parseSeconds("LOCAL_SERVER_SESSION_SWEEP_SECONDS", env.LOCAL_SERVER_SESSION_SWEEP_SECONDS, {
         fallbackMs: 60_000,
         zeroAllowed: false,
       }),
       10,
     ),
-    lockGraceMs: parseSeconds('LOCAL_SERVER_LOCK_GRACE_SECONDS', env.LOCAL_SERVER_LOCK_GRACE_SECONDS, {
+    lockGraceMs: parseSeconds("LOCAL_SERVER_LOCK_GRACE_SECONDS", env.LOCAL_SERVER_LOCK_GRACE_SECONDS, {
       fallbackMs: 30_000,
       zeroAllowed: true,
     }),

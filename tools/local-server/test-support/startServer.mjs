@@ -1,25 +1,25 @@
 // Starts a real local operations server process for a test suite: a free port on
 // loopback, a fresh data folder (unless one is given) and fresh demo credentials.
-import { spawn } from 'node:child_process';
-import crypto from 'node:crypto';
-import fs from 'node:fs';
-import os from 'node:os';
-import path from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { spawn } from "node:child_process";
+import crypto from "node:crypto";
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
 
-const serverDir = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
+const serverDir = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
 const listeningLine = /listening on (http:\/\/127\.0\.0\.1:\d+\/)/;
 
 /** @param {import('./startServer.d.mts').StartServerOptions} [options] */
 export async function startServer(options = {}) {
   const ownsDataDir = options.dataDir === undefined;
-  const dataDir = options.dataDir ?? fs.mkdtempSync(path.join(os.tmpdir(), 'quorvel-local-server-'));
-  const demoEmail = options.demoEmail ?? 'admin@quorvel.local';
-  const demoPassword = options.demoPassword ?? `test-${crypto.randomBytes(6).toString('hex')}`;
-  const welcomeToken = options.welcomeToken ?? `welcome-${crypto.randomBytes(6).toString('hex')}`;
+  const dataDir = options.dataDir ?? fs.mkdtempSync(path.join(os.tmpdir(), "quorvel-local-server-"));
+  const demoEmail = options.demoEmail ?? "admin@quorvel.local";
+  const demoPassword = options.demoPassword ?? `test-${crypto.randomBytes(6).toString("hex")}`;
+  const welcomeToken = options.welcomeToken ?? `welcome-${crypto.randomBytes(6).toString("hex")}`;
   const env = {
     ...process.env,
-    LOCAL_SERVER_PORT: '0',
+    LOCAL_SERVER_PORT: "0",
     LOCAL_SERVER_DATA: dataDir,
     LOCAL_SERVER_DEMO_EMAIL: demoEmail,
     LOCAL_SERVER_DEMO_PASSWORD: demoPassword,
@@ -27,16 +27,19 @@ export async function startServer(options = {}) {
     ...(options.appDir ? { LOCAL_SERVER_APP_DIR: options.appDir } : {}),
     ...options.env,
   };
-  const child = spawn(process.execPath, ['--import', 'tsx', 'src/main.ts'], {
+  const child = spawn(process.execPath, ["--import", "tsx", "src/main.ts"], {
     cwd: serverDir,
     env,
-    stdio: ['ignore', 'pipe', 'pipe'],
+    stdio: ["ignore", "pipe", "pipe"],
   });
-  let output = '';
-  const exited = new Promise((resolve) => child.once('exit', (code, signal) => resolve({ code, signal })));
+  let output = "";
+  const exited = new Promise((resolve) => child.once("exit", (code, signal) => resolve({ code, signal })));
 
   const baseUrl = await new Promise((resolve, reject) => {
-    const timer = setTimeout(() => reject(new Error(`server did not start in time:\n${output}`)), options.startTimeoutMs ?? 120_000);
+    const timer = setTimeout(
+      () => reject(new Error(`server did not start in time:\n${output}`)),
+      options.startTimeoutMs ?? 120_000,
+    );
     const onData = (chunk) => {
       output += chunk;
       const match = listeningLine.exec(output);
@@ -45,8 +48,8 @@ export async function startServer(options = {}) {
         resolve(match[1]);
       }
     };
-    child.stdout.setEncoding('utf8').on('data', onData);
-    child.stderr.setEncoding('utf8').on('data', (chunk) => {
+    child.stdout.setEncoding("utf8").on("data", onData);
+    child.stderr.setEncoding("utf8").on("data", (chunk) => {
       output += chunk;
       if (options.echo) process.stderr.write(chunk);
     });
@@ -66,7 +69,7 @@ export async function startServer(options = {}) {
     output: () => output,
     stop() {
       stopped ??= (async () => {
-        if (child.exitCode === null && child.signalCode === null) child.kill('SIGTERM');
+        if (child.exitCode === null && child.signalCode === null) child.kill("SIGTERM");
         const result = await exited;
         if (ownsDataDir && !options.keepData) fs.rmSync(dataDir, { recursive: true, force: true });
         return result;

@@ -1,9 +1,9 @@
-import assert from 'node:assert/strict';
-import crypto from 'node:crypto';
-import path from 'node:path';
-import { after, before, describe, test } from 'node:test';
-import Database from 'better-sqlite3';
-import { pendingEmail, post, salesEmail, signIn, startServer, type StartedServer } from './client.ts';
+import assert from "node:assert/strict";
+import crypto from "node:crypto";
+import path from "node:path";
+import { after, before, describe, test } from "node:test";
+import Database from "better-sqlite3";
+import { pendingEmail, post, type StartedServer, salesEmail, signIn, startServer } from "./client.ts";
 
 let server: StartedServer;
 before(async () => {
@@ -11,125 +11,159 @@ before(async () => {
 });
 after(() => server.stop());
 
-describe('sign-in', () => {
-  test('the demo administrator gets a working token', async () => {
-    const answer = await post(server, 'api/auth', { email: server.demoEmail, password: server.demoPassword });
+describe("sign-in", () => {
+  test("the demo administrator gets a working token", async () => {
+    const answer = await post(server, "api/auth", { email: server.demoEmail, password: server.demoPassword });
     assert.equal(answer.status, 200);
-    assert.equal(typeof answer.body.accessToken, 'string');
-    const config = await post(server, 'api/userConfig', {}, answer.body.accessToken);
+    assert.equal(typeof answer.body.accessToken, "string");
+    const config = await post(server, "api/userConfig", {}, answer.body.accessToken);
     assert.equal(config.status, 200);
   });
 
-  test('e-mail case and surrounding spaces do not matter', async () => {
-    const answer = await post(server, 'api/auth', { email: ` ${server.demoEmail.toUpperCase()}`, password: server.demoPassword });
+  test("e-mail case and surrounding spaces do not matter", async () => {
+    const answer = await post(server, "api/auth", {
+      email: ` ${server.demoEmail.toUpperCase()}`,
+      password: server.demoPassword,
+    });
     assert.equal(answer.status, 200);
   });
 
   const refusals: [string, () => object, number, string][] = [
-    ['wrong password', () => ({ email: server.demoEmail, password: 'nope' }), 401, 'Invalid email or password'],
-    ['empty password', () => ({ email: server.demoEmail, password: '' }), 401, 'Invalid email or password'],
-    ['unknown e-mail', () => ({ email: 'nobody@example.com', password: server.demoPassword }), 401, 'Invalid email or password'],
-    ['account without a password yet', () => ({ email: pendingEmail, password: server.demoPassword }), 401, 'Invalid email or password'],
-    ['missing password', () => ({ email: server.demoEmail }), 400, '"password" must be a text'],
-    ['e-mail that is not a text', () => ({ email: 42, password: 'x' }), 400, '"email" must be a text'],
+    [
+      "wrong password",
+      () => ({ email: server.demoEmail, password: "nope" }),
+      401,
+      "Invalid email or password",
+    ],
+    ["empty password", () => ({ email: server.demoEmail, password: "" }), 401, "Invalid email or password"],
+    [
+      "unknown e-mail",
+      () => ({ email: "nobody@example.com", password: server.demoPassword }),
+      401,
+      "Invalid email or password",
+    ],
+    [
+      "account without a password yet",
+      () => ({ email: pendingEmail, password: server.demoPassword }),
+      401,
+      "Invalid email or password",
+    ],
+    ["missing password", () => ({ email: server.demoEmail }), 400, '"password" must be a text'],
+    ["e-mail that is not a text", () => ({ email: 42, password: "x" }), 400, '"email" must be a text'],
   ];
   for (const [name, body, status, error] of refusals) {
     test(`refuses ${name}`, async () => {
-      const answer = await post(server, 'api/auth', body());
+      const answer = await post(server, "api/auth", body());
       assert.deepEqual(answer, { status, body: { error } });
     });
   }
 });
 
-describe('set-password token', () => {
-  test('too short a password is refused and leaves the token usable', async () => {
-    const answer = await post(server, 'api/welcome', { token: server.welcomeToken, pw: 'short' });
+describe("set-password token", () => {
+  test("too short a password is refused and leaves the token usable", async () => {
+    const answer = await post(server, "api/welcome", { token: server.welcomeToken, pw: "short" });
     assert.equal(answer.status, 400);
     assert.match(answer.body.error, /at least 8 characters/);
   });
 
-  test('an unknown token is refused', async () => {
-    const answer = await post(server, 'api/welcome', { token: 'not-a-token', pw: 'long enough password' });
+  test("an unknown token is refused", async () => {
+    const answer = await post(server, "api/welcome", { token: "not-a-token", pw: "long enough password" });
     assert.equal(answer.status, 401);
   });
 
-  test('sets the password once, signs in, and cannot be used again', async () => {
-    const first = await post(server, 'api/welcome', { token: server.welcomeToken, pw: 'first password 1' });
+  test("sets the password once, signs in, and cannot be used again", async () => {
+    const first = await post(server, "api/welcome", { token: server.welcomeToken, pw: "first password 1" });
     assert.equal(first.status, 200);
-    assert.equal((await post(server, 'api/userConfig', {}, first.body.accessToken)).status, 200);
-    const again = await post(server, 'api/welcome', { token: server.welcomeToken, pw: 'second password 2' });
+    assert.equal((await post(server, "api/userConfig", {}, first.body.accessToken)).status, 200);
+    const again = await post(server, "api/welcome", { token: server.welcomeToken, pw: "second password 2" });
     assert.equal(again.status, 401);
-    await signIn(server, pendingEmail, 'first password 1');
+    await signIn(server, pendingEmail, "first password 1");
   });
 });
 
-describe('access tokens', () => {
+describe("access tokens", () => {
   const signedInEndpoints = [
-    'api/userConfig', 'api/getLookup', 'api/pageLookup', 'api/updateLookup', 'api/setLookupViewStyle',
-    'api/logout', 'api/searchMaster', 'api/crudFetch', 'api/crudEdit', 'api/crudFetchId',
-    'api/selectedDocument', 'api/toggleLock', 'api/closeLock',
+    "api/userConfig",
+    "api/getLookup",
+    "api/pageLookup",
+    "api/updateLookup",
+    "api/setLookupViewStyle",
+    "api/logout",
+    "api/searchMaster",
+    "api/crudFetch",
+    "api/crudEdit",
+    "api/crudFetchId",
+    "api/selectedDocument",
+    "api/toggleLock",
+    "api/closeLock",
   ];
 
-  test('every signed-in endpoint answers 401 without a valid token', async () => {
+  test("every signed-in endpoint answers 401 without a valid token", async () => {
     for (const endpoint of signedInEndpoints) {
-      for (const token of [undefined, null, 'made-up-token']) {
+      for (const token of [undefined, null, "made-up-token"]) {
         const answer = await post(server, endpoint, {}, token);
         assert.equal(answer.status, 401, `${endpoint} with ${token}`);
-        assert.equal(typeof answer.body.error, 'string');
+        assert.equal(typeof answer.body.error, "string");
       }
     }
   });
 
-  test('logout kills the token but not the user\'s other sessions', async () => {
+  test("logout kills the token but not the user's other sessions", async () => {
     const first = await signIn(server, salesEmail, server.demoPassword);
     const second = await signIn(server, salesEmail, server.demoPassword);
-    assert.deepEqual(await first.ok('api/logout'), {});
-    assert.equal((await first.call('api/userConfig')).status, 401);
-    assert.equal((await second.call('api/userConfig')).status, 200);
+    assert.deepEqual(await first.ok("api/logout"), {});
+    assert.equal((await first.call("api/userConfig")).status, 401);
+    assert.equal((await second.call("api/userConfig")).status, 200);
   });
 
   test('an expired token answers 401 "Session expired"', async () => {
     const user = await signIn(server);
-    const db = new Database(path.join(server.dataDir, 'quorvel.sqlite'));
-    const hash = crypto.createHash('sha256').update(user.token).digest('hex');
-    db.prepare('UPDATE sessions SET expires_at = 0 WHERE token_hash = ?').run(hash);
+    const db = new Database(path.join(server.dataDir, "quorvel.sqlite"));
+    const hash = crypto.createHash("sha256").update(user.token).digest("hex");
+    db.prepare("UPDATE sessions SET expires_at = 0 WHERE token_hash = ?").run(hash);
     db.close();
-    assert.deepEqual(await user.call('api/userConfig'), { status: 401, body: { error: 'Session expired' } });
+    assert.deepEqual(await user.call("api/userConfig"), { status: 401, body: { error: "Session expired" } });
   });
 
-  test('tokens are stored hashed, never in the clear', async () => {
+  test("tokens are stored hashed, never in the clear", async () => {
     const user = await signIn(server);
-    const db = new Database(path.join(server.dataDir, 'quorvel.sqlite'), { readonly: true });
-    const stored = db.prepare('SELECT token_hash FROM sessions').pluck().all() as string[];
-    const passwords = db.prepare('SELECT password_hash FROM users WHERE password_hash IS NOT NULL').pluck().all() as string[];
+    const db = new Database(path.join(server.dataDir, "quorvel.sqlite"), { readonly: true });
+    const stored = db.prepare("SELECT token_hash FROM sessions").pluck().all() as string[];
+    const passwords = db
+      .prepare("SELECT password_hash FROM users WHERE password_hash IS NOT NULL")
+      .pluck()
+      .all() as string[];
     db.close();
     assert.ok(!stored.includes(user.token));
-    assert.ok(passwords.every((hash) => hash.startsWith('scrypt$') && !hash.includes(server.demoPassword)));
+    assert.ok(passwords.every((hash) => hash.startsWith("scrypt$") && !hash.includes(server.demoPassword)));
   });
 });
 
-describe('cross-origin requests', () => {
+describe("cross-origin requests", () => {
   const cases: [string, boolean][] = [
-    ['app://main', true],
-    ['http://127.0.0.1:5173', true],
-    ['http://localhost:4173', true],
-    ['https://example.com', false],
-    ['http://127.0.0.1.example.com', false],
+    ["app://main", true],
+    ["http://127.0.0.1:5173", true],
+    ["http://localhost:4173", true],
+    ["https://example.com", false],
+    ["http://127.0.0.1.example.com", false],
   ];
   for (const [origin, allowed] of cases) {
-    test(`preflight from ${origin} is ${allowed ? 'allowed' : 'not allowed'}`, async () => {
+    test(`preflight from ${origin} is ${allowed ? "allowed" : "not allowed"}`, async () => {
       const response = await fetch(`${server.baseUrl}api/userConfig`, {
-        method: 'OPTIONS',
+        method: "OPTIONS",
         headers: {
           Origin: origin,
-          'Access-Control-Request-Method': 'POST',
-          'Access-Control-Request-Headers': 'authorization, content-type, x-request-os',
+          "Access-Control-Request-Method": "POST",
+          "Access-Control-Request-Headers": "authorization, content-type, x-request-os",
         },
       });
-      assert.equal(response.headers.get('access-control-allow-origin'), allowed ? origin : null);
+      assert.equal(response.headers.get("access-control-allow-origin"), allowed ? origin : null);
       if (allowed) {
-        assert.equal(response.headers.get('access-control-allow-headers'), 'Authorization, Content-Type, X-Request-OS');
-        assert.equal(response.headers.get('access-control-allow-methods'), 'POST');
+        assert.equal(
+          response.headers.get("access-control-allow-headers"),
+          "Authorization, Content-Type, X-Request-OS",
+        );
+        assert.equal(response.headers.get("access-control-allow-methods"), "POST");
       }
     });
   }

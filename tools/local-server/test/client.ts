@@ -1,5 +1,5 @@
-import { io, type Socket } from 'socket.io-client';
-import { startServer, type StartedServer } from '../test-support/startServer.mjs';
+import { io, type Socket } from "socket.io-client";
+import { type StartedServer, startServer } from "../test-support/startServer.mjs";
 
 export type Body = Record<string, any>;
 export interface Answer {
@@ -7,18 +7,23 @@ export interface Answer {
   body: Body;
 }
 
-export const salesEmail = 'maya.ortiz@quorvel.local';
-export const otherSalesEmail = 'dean.whitfield@quorvel.local';
-export const warehouseEmail = 'luis.brenner@quorvel.local';
-export const pendingEmail = 'priya.nand@quorvel.local';
+export const salesEmail = "maya.ortiz@quorvel.local";
+export const otherSalesEmail = "dean.whitfield@quorvel.local";
+export const warehouseEmail = "luis.brenner@quorvel.local";
+export const pendingEmail = "priya.nand@quorvel.local";
 
-export async function post(server: StartedServer, path: string, body: unknown, token?: string | null): Promise<Answer> {
-  const headers: Record<string, string> = { 'Content-Type': 'application/json', 'X-Request-OS': 'quorvel' };
+export async function post(
+  server: StartedServer,
+  path: string,
+  body: unknown,
+  token?: string | null,
+): Promise<Answer> {
+  const headers: Record<string, string> = { "Content-Type": "application/json", "X-Request-OS": "quorvel" };
   if (token !== undefined) headers.Authorization = `Bearer ${token}`;
   const response = await fetch(server.baseUrl + path, {
-    method: 'POST',
+    method: "POST",
     headers,
-    body: typeof body === 'string' ? body : JSON.stringify(body),
+    body: typeof body === "string" ? body : JSON.stringify(body),
   });
   const text = await response.text();
   return { status: response.status, body: text ? JSON.parse(text) : {} };
@@ -32,8 +37,12 @@ export interface UserClient {
   ok(path: string, body?: unknown): Promise<Body>;
 }
 
-export async function signIn(server: StartedServer, email = server.demoEmail, password = server.demoPassword): Promise<UserClient> {
-  const answer = await post(server, 'api/auth', { email, password });
+export async function signIn(
+  server: StartedServer,
+  email = server.demoEmail,
+  password = server.demoPassword,
+): Promise<UserClient> {
+  const answer = await post(server, "api/auth", { email, password });
   if (answer.status !== 200) throw new Error(`sign-in of ${email} failed: ${JSON.stringify(answer)}`);
   const token = answer.body.accessToken as string;
   const call = (path: string, body: unknown = {}) => post(server, path, body, token);
@@ -42,14 +51,20 @@ export async function signIn(server: StartedServer, email = server.demoEmail, pa
     call,
     async ok(path, body = {}) {
       const answer = await call(path, body);
-      if (answer.status !== 200) throw new Error(`${path} answered ${answer.status}: ${JSON.stringify(answer.body)}`);
+      if (answer.status !== 200)
+        throw new Error(`${path} answered ${answer.status}: ${JSON.stringify(answer.body)}`);
       return answer.body;
     },
   };
 }
 
 export function connectSocket(server: StartedServer, token: string): Socket {
-  return io(server.baseUrl, { path: '/socket.io/', transports: ['websocket'], auth: { token }, reconnection: false });
+  return io(server.baseUrl, {
+    path: "/socket.io/",
+    transports: ["websocket"],
+    auth: { token },
+    reconnection: false,
+  });
 }
 
 /** A connected and joined workspace socket that records every event it receives. */
@@ -58,15 +73,19 @@ export async function joinWorkspace(server: StartedServer, token: string) {
   const events: { name: string; payload: Body }[] = [];
   socket.onAny((name: string, payload: Body) => events.push({ name, payload }));
   await new Promise<void>((resolve, reject) => {
-    socket.once('connect', () => resolve());
-    socket.once('connect_error', reject);
+    socket.once("connect", () => resolve());
+    socket.once("connect_error", reject);
   });
-  socket.emit('join-user', {});
+  socket.emit("join-user", {});
   const live = {
     socket,
     events,
     /** Waits for the first event, received from now or already recorded after `from`, that matches. */
-    async next(name: string, matches: (payload: Body) => boolean = () => true, timeoutMs = 5000): Promise<Body> {
+    async next(
+      name: string,
+      matches: (payload: Body) => boolean = () => true,
+      timeoutMs = 5000,
+    ): Promise<Body> {
       const deadline = Date.now() + timeoutMs;
       while (Date.now() < deadline) {
         const found = events.find((event) => event.name === name && matches(event.payload));
@@ -76,13 +95,15 @@ export async function joinWorkspace(server: StartedServer, token: string) {
         }
         await new Promise((resolve) => setTimeout(resolve, 20));
       }
-      throw new Error(`no ${name} event within ${timeoutMs} ms; got ${JSON.stringify(events.map((e) => e.name))}`);
+      throw new Error(
+        `no ${name} event within ${timeoutMs} ms; got ${JSON.stringify(events.map((e) => e.name))}`,
+      );
     },
     names: () => events.map((event) => event.name),
   };
   // The join answer carries the current lock map; wait for it so that joining is complete.
-  await live.next('emitAllUpdate', (payload) => payload.updateName === 'lockedDocs');
+  await live.next("emitAllUpdate", (payload) => payload.updateName === "lockedDocs");
   return live;
 }
 
-export { startServer, type StartedServer };
+export { type StartedServer, startServer };

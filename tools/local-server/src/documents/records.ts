@@ -1,9 +1,9 @@
-import type { Json, JsonObject } from '../catalog.ts';
+import type { Json, JsonObject } from "../catalog.ts";
 
 export function valueAtPath(record: JsonObject, fieldPath: string): Json | undefined {
   let value: Json | undefined = record;
-  for (const key of fieldPath.split('.')) {
-    if (typeof value !== 'object' || value === null || Array.isArray(value)) return undefined;
+  for (const key of fieldPath.split(".")) {
+    if (typeof value !== "object" || value === null || Array.isArray(value)) return undefined;
     value = value[key];
   }
   return value;
@@ -11,18 +11,18 @@ export function valueAtPath(record: JsonObject, fieldPath: string): Json | undef
 
 /** "$path" alone is the value at that path; any other text has each $path replaced by its text. */
 export function resolveTemplate(template: Json, record: JsonObject): Json | undefined {
-  if (typeof template !== 'string' || !template.includes('$')) return template;
+  if (typeof template !== "string" || !template.includes("$")) return template;
   const whole = /^\$([A-Za-z0-9_.]+)$/.exec(template);
   if (whole) return valueAtPath(record, whole[1]);
   return template.replace(/\$([A-Za-z0-9_.]+)/g, (_, fieldPath: string) => {
     const value = valueAtPath(record, fieldPath);
-    return value === undefined || value === null ? '' : String(value);
+    return value === undefined || value === null ? "" : String(value);
   });
 }
 
 export function deepEqual(a: Json | undefined, b: Json | undefined): boolean {
   if (a === b) return true;
-  if (typeof a !== 'object' || typeof b !== 'object' || a === null || b === null) return false;
+  if (typeof a !== "object" || typeof b !== "object" || a === null || b === null) return false;
   if (Array.isArray(a) !== Array.isArray(b)) return false;
   if (Array.isArray(a)) {
     const list = b as Json[];
@@ -35,8 +35,8 @@ export function deepEqual(a: Json | undefined, b: Json | undefined): boolean {
 
 /** The id of a record reference: either the id text itself or a record carrying `_id`. */
 export function referencedId(value: Json | undefined): string | undefined {
-  if (typeof value === 'string' && value !== '') return value;
-  if (typeof value === 'object' && value !== null && !Array.isArray(value) && typeof value._id === 'string') {
+  if (typeof value === "string" && value !== "") return value;
+  if (typeof value === "object" && value !== null && !Array.isArray(value) && typeof value._id === "string") {
     return value._id;
   }
   return undefined;
@@ -57,5 +57,7 @@ export function mergeEdit(base: JsonObject, current: JsonObject, incoming: JsonO
 }
 
 export function changedKeys(before: JsonObject, after: JsonObject): string[] {
-  return [...new Set([...Object.keys(before), ...Object.keys(after)])].filter((key) => !deepEqual(before[key], after[key]));
+  return [...new Set([...Object.keys(before), ...Object.keys(after)])].filter(
+    (key) => !deepEqual(before[key], after[key]),
+  );
 }

@@ -1,9 +1,9 @@
-import crypto from 'node:crypto';
-import type { Catalog, EntityDefinition, Json, JsonObject, LookupDefinition } from '../catalog.ts';
-import type { Db } from '../database.ts';
-import { badRequest, notFound } from '../http/errors.ts';
-import { ListValues } from '../lookups/listValues.ts';
-import { changedKeys, mergeEdit, referencedId, resolveTemplate, valueAtPath } from './records.ts';
+import crypto from "node:crypto";
+import type { Catalog, EntityDefinition, Json, JsonObject, LookupDefinition } from "../catalog.ts";
+import type { Db } from "../database.ts";
+import { badRequest, notFound } from "../http/errors.ts";
+import { ListValues } from "../lookups/listValues.ts";
+import { changedKeys, mergeEdit, referencedId, resolveTemplate, valueAtPath } from "./records.ts";
 
 export interface StoredDocument {
   seq: number;
@@ -29,24 +29,32 @@ export interface SaveResult {
 }
 
 // Keys the server owns: a client may send them back but never changes them.
-const serverKeys = ['_id', 'document_entity', 'document_number', 'document_revision', 'created_date', 'created_by', 'temp'];
-const viewOnlyKeys = ['box_config', 'box_ref'];
+const serverKeys = [
+  "_id",
+  "document_entity",
+  "document_number",
+  "document_revision",
+  "created_date",
+  "created_by",
+  "temp",
+];
+const viewOnlyKeys = ["box_config", "box_ref"];
 
 function randomId(): string {
-  return crypto.randomBytes(12).toString('hex');
+  return crypto.randomBytes(12).toString("hex");
 }
 
 function textOf(value: Json | undefined): string {
-  if (value === undefined || value === null) return '';
-  if (Array.isArray(value)) return value.map(textOf).filter(Boolean).join(' ');
-  if (typeof value === 'object') return textOf(value.document_title ?? value.document_number ?? null);
+  if (value === undefined || value === null) return "";
+  if (Array.isArray(value)) return value.map(textOf).filter(Boolean).join(" ");
+  if (typeof value === "object") return textOf(value.document_title ?? value.document_number ?? null);
   return String(value);
 }
 
 function clientFields(record: JsonObject): JsonObject {
   const fields: JsonObject = {};
   for (const [key, value] of Object.entries(record)) {
-    if (key.startsWith('meta__') || viewOnlyKeys.includes(key) || serverKeys.includes(key)) continue;
+    if (key.startsWith("meta__") || viewOnlyKeys.includes(key) || serverKeys.includes(key)) continue;
     fields[key] = value;
   }
   return fields;
@@ -91,16 +99,20 @@ export class DocumentStore {
     private readonly now: () => Date = () => new Date(),
   ) {
     this.listValues = new ListValues(db, catalog);
-    this.selectById = db.prepare('SELECT seq, id, entity, temp, revision, body FROM documents WHERE id = ?');
+    this.selectById = db.prepare("SELECT seq, id, entity, temp, revision, body FROM documents WHERE id = ?");
     this.insertRow = db.prepare(
-      'INSERT INTO documents (id, entity, temp, revision, parent_id, body) VALUES (?, ?, ?, 1, ?, ?)',
+      "INSERT INTO documents (id, entity, temp, revision, parent_id, body) VALUES (?, ?, ?, 1, ?, ?)",
     );
-    this.updateRow = db.prepare('UPDATE documents SET temp = ?, revision = ?, parent_id = ?, body = ? WHERE seq = ?');
+    this.updateRow = db.prepare(
+      "UPDATE documents SET temp = ?, revision = ?, parent_id = ?, body = ? WHERE seq = ?",
+    );
     this.insertHistory = db.prepare(
-      'INSERT OR REPLACE INTO document_history (document_id, revision, body, saved_at, saved_by) VALUES (?, ?, ?, ?, ?)',
+      "INSERT OR REPLACE INTO document_history (document_id, revision, body, saved_at, saved_by) VALUES (?, ?, ?, ?, ?)",
     );
-    this.selectHistory = db.prepare('SELECT body FROM document_history WHERE document_id = ? AND revision = ?');
-    this.deleteSearch = db.prepare('DELETE FROM search_index WHERE rowid = ?');
+    this.selectHistory = db.prepare(
+      "SELECT body FROM document_history WHERE document_id = ? AND revision = ?",
+    );
+    this.deleteSearch = db.prepare("DELETE FROM search_index WHERE rowid = ?");
     this.insertSearch = db.prepare(
       `INSERT INTO search_index (rowid, document_number, document_title, document_sub_title, document_description, document_blob)
        VALUES (?, ?, ?, ?, ?, ?)`,
@@ -124,7 +136,10 @@ export class DocumentStore {
 
   /** The record with the box configuration that lays it out. */
   withBoxConfig(document: StoredDocument): JsonObject {
-    return { ...document.record, box_config: { workspaceSchema: this.definition(document.entity).workspaceSchema } };
+    return {
+      ...document.record,
+      box_config: { workspaceSchema: this.definition(document.entity).workspaceSchema },
+    };
   }
 
   /** The fields of a record that another record keeps when it refers to it. */
@@ -179,7 +194,14 @@ export class DocumentStore {
       this.parentId(definition, record) ?? null,
       JSON.stringify(record),
     );
-    const document = { seq: Number(info.lastInsertRowid), id: record._id as string, entity, temp: options.temp, revision: 1, record };
+    const document = {
+      seq: Number(info.lastInsertRowid),
+      id: record._id as string,
+      entity,
+      temp: options.temp,
+      revision: 1,
+      record,
+    };
     this.index(document);
     return document;
   }
@@ -189,7 +211,7 @@ export class DocumentStore {
     const definition = this.definition(stored.entity);
     let fields = clientFields(incoming);
     const basedOn = incoming.document_revision;
-    if (typeof basedOn === 'number' && basedOn < stored.revision) {
+    if (typeof basedOn === "number" && basedOn < stored.revision) {
       const base = this.selectHistory.get(stored.id, basedOn) as { body: string } | undefined;
       if (base) fields = mergeEdit(clientFields(JSON.parse(base.body)), clientFields(stored.record), fields);
     }
@@ -206,7 +228,13 @@ export class DocumentStore {
     };
     this.deriveDisplayFields(definition, record);
     this.insertHistory.run(stored.id, stored.revision, JSON.stringify(stored.record), Date.now(), author.id);
-    this.updateRow.run(0, revision, this.parentId(definition, record) ?? null, JSON.stringify(record), stored.seq);
+    this.updateRow.run(
+      0,
+      revision,
+      this.parentId(definition, record) ?? null,
+      JSON.stringify(record),
+      stored.seq,
+    );
     this.index({ ...stored, temp: false, revision, record });
     const patch: JsonObject = {};
     for (const key of changedKeys(stored.record, record)) patch[key] = record[key] ?? null;
@@ -216,7 +244,7 @@ export class DocumentStore {
   private deriveDisplayFields(definition: EntityDefinition, record: JsonObject): void {
     for (const [key, template] of Object.entries(definition.document_fields)) {
       const value = resolveTemplate(template, record);
-      record[key] = typeof value === 'string' ? value.replace(/^[\s,·-]+|[\s,·-]+$/g, '') : (value ?? null);
+      record[key] = typeof value === "string" ? value.replace(/^[\s,·-]+|[\s,·-]+$/g, "") : (value ?? null);
     }
   }
 
@@ -228,8 +256,8 @@ export class DocumentStore {
   private expandReferences(definition: EntityDefinition, fields: JsonObject): JsonObject {
     for (const [key, entity] of Object.entries(definition.references)) {
       const value = fields[key];
-      if (typeof value !== 'string') continue;
-      if (value === '') {
+      if (typeof value !== "string") continue;
+      if (value === "") {
         fields[key] = null;
         continue;
       }
@@ -252,7 +280,10 @@ export class DocumentStore {
       textOf(record.document_title),
       textOf(record.document_sub_title),
       textOf(record.document_description),
-      definition.search_blob.map((key) => textOf(valueAtPath(record, key))).filter(Boolean).join(' · '),
+      definition.search_blob
+        .map((key) => textOf(valueAtPath(record, key)))
+        .filter(Boolean)
+        .join(" · "),
     );
   }
 }

@@ -1,9 +1,9 @@
-import express, { type NextFunction, type Request, type Response } from 'express';
-import type { Session, SessionStore } from '../auth/sessions.ts';
-import type { Catalog, JsonObject } from '../catalog.ts';
-import { rightsFor, type UserRights } from '../rights.ts';
-import { HttpError, badRequest, notFound, unauthorized } from './errors.ts';
-import { isObject } from './fields.ts';
+import express, { type NextFunction, type Request, type Response } from "express";
+import type { Session, SessionStore } from "../auth/sessions.ts";
+import type { Catalog, JsonObject } from "../catalog.ts";
+import { rightsFor, type UserRights } from "../rights.ts";
+import { badRequest, HttpError, notFound, unauthorized } from "./errors.ts";
+import { isObject } from "./fields.ts";
 
 export interface Caller extends Session {
   rights: UserRights;
@@ -13,10 +13,10 @@ type Result = JsonObject | Promise<JsonObject>;
 type OpenHandler = (body: JsonObject) => Result;
 type SignedInHandler = (body: JsonObject, caller: Caller) => Result;
 
-export const bodyLimit = '1mb';
+export const bodyLimit = "1mb";
 
 function bearerToken(request: Request): string | undefined {
-  const match = /^Bearer (.+)$/.exec(request.headers.authorization ?? '');
+  const match = /^Bearer (.+)$/.exec(request.headers.authorization ?? "");
   return match?.[1];
 }
 
@@ -40,18 +40,18 @@ export class Api {
 
   private caller(request: Request): Caller {
     const check = this.sessions.check(bearerToken(request));
-    if ('refusal' in check) throw unauthorized(check.refusal);
+    if ("refusal" in check) throw unauthorized(check.refusal);
     return { ...check.session, rights: rightsFor(this.catalog, check.session.user.role) };
   }
 
   router(): express.Router {
     const router = express.Router();
-    router.post('/api/:name', express.json({ limit: bodyLimit }), async (request, response) => {
+    router.post("/api/:name", express.json({ limit: bodyLimit }), async (request, response) => {
       const endpoint = this.endpoints.get(request.params.name);
       if (!endpoint) throw notFound(`Unknown endpoint: ${request.path}`);
       const body: unknown = request.body ?? {};
       const caller = endpoint.open ? undefined : this.caller(request);
-      if (!isObject(body)) throw badRequest('The request body must be a JSON object');
+      if (!isObject(body)) throw badRequest("The request body must be a JSON object");
       response.json(await endpoint.handler(body, caller!));
     });
     return router;
@@ -59,20 +59,29 @@ export class Api {
 }
 
 /** Turns every failure into a status with `{ error }`; unexpected ones are logged and hidden. */
-export function errorHandler(error: unknown, _request: Request, response: Response, _next: NextFunction): void {
+export function errorHandler(
+  error: unknown,
+  _request: Request,
+  response: Response,
+  _next: NextFunction,
+): void {
   if (error instanceof HttpError) {
     response.status(error.status).json({ error: error.message });
     return;
   }
   const parserError = error as { type?: string; status?: number };
-  if (parserError.type === 'entity.parse.failed') {
-    response.status(400).json({ error: 'The request body is not valid JSON' });
-  } else if (parserError.type === 'entity.too.large') {
+  if (parserError.type === "entity.parse.failed") {
+    response.status(400).json({ error: "The request body is not valid JSON" });
+  } else if (parserError.type === "entity.too.large") {
     response.status(413).json({ error: `The request body is larger than ${bodyLimit}` });
-  } else if (typeof parserError.status === 'number' && parserError.status >= 400 && parserError.status < 500) {
+  } else if (
+    typeof parserError.status === "number" &&
+    parserError.status >= 400 &&
+    parserError.status < 500
+  ) {
     response.status(parserError.status).json({ error: (error as Error).message });
   } else {
-    console.error('request failed:', error);
-    response.status(500).json({ error: 'Internal server error' });
+    console.error("request failed:", error);
+    response.status(500).json({ error: "Internal server error" });
   }
 }

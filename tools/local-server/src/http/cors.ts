@@ -1,4 +1,4 @@
-import type { NextFunction, Request, Response } from 'express';
+import type { NextFunction, Request, Response } from "express";
 
 // The desktop app's private origin and local development pages only.
 const allowedOrigin = /^(app:\/\/main|http:\/\/(127\.0\.0\.1|localhost)(:\d+)?)$/;
@@ -10,14 +10,14 @@ export function isAllowedOrigin(origin: string | undefined): boolean {
 export function cors(request: Request, response: Response, next: NextFunction): void {
   const origin = request.headers.origin;
   if (isAllowedOrigin(origin)) {
-    response.setHeader('Access-Control-Allow-Origin', origin!);
-    response.setHeader('Vary', 'Origin');
+    response.setHeader("Access-Control-Allow-Origin", origin!);
+    response.setHeader("Vary", "Origin");
   }
-  if (request.method === 'OPTIONS') {
+  if (request.method === "OPTIONS") {
     if (isAllowedOrigin(origin)) {
-      response.setHeader('Access-Control-Allow-Methods', 'POST');
-      response.setHeader('Access-Control-Allow-Headers', 'Authorization, Content-Type, X-Request-OS');
-      response.setHeader('Access-Control-Max-Age', '600');
+      response.setHeader("Access-Control-Allow-Methods", "POST");
+      response.setHeader("Access-Control-Allow-Headers", "Authorization, Content-Type, X-Request-OS");
+      response.setHeader("Access-Control-Max-Age", "600");
     }
     response.status(204).end();
     return;

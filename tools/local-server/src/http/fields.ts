@@ -1,19 +1,19 @@
-import type { Json, JsonObject } from '../catalog.ts';
-import { badRequest } from './errors.ts';
+import type { Json, JsonObject } from "../catalog.ts";
+import { badRequest } from "./errors.ts";
 
 export function isObject(value: unknown): value is JsonObject {
-  return typeof value === 'object' && value !== null && !Array.isArray(value);
+  return typeof value === "object" && value !== null && !Array.isArray(value);
 }
 
 export function requireString(body: JsonObject, key: string): string {
   const value = body[key];
-  if (typeof value !== 'string') throw badRequest(`"${key}" must be a text`);
+  if (typeof value !== "string") throw badRequest(`"${key}" must be a text`);
   return value;
 }
 
 export function requireId(body: JsonObject, key: string): string {
   const value = body[key];
-  if (typeof value !== 'string' || value.trim() === '') throw badRequest(`"${key}" must be a non-empty text`);
+  if (typeof value !== "string" || value.trim() === "") throw badRequest(`"${key}" must be a non-empty text`);
   return value;
 }
 
@@ -30,21 +30,21 @@ export function optionalObject(body: JsonObject, key: string): JsonObject {
 export function optionalBoolean(body: JsonObject, key: string): boolean {
   const value = body[key];
   if (value === undefined || value === null) return false;
-  if (typeof value !== 'boolean') throw badRequest(`"${key}" must be true or false`);
+  if (typeof value !== "boolean") throw badRequest(`"${key}" must be true or false`);
   return value;
 }
 
 export function optionalString(body: JsonObject, key: string): string | undefined {
   const value = body[key];
   if (value === undefined || value === null) return undefined;
-  if (typeof value !== 'string') throw badRequest(`"${key}" must be a text`);
+  if (typeof value !== "string") throw badRequest(`"${key}" must be a text`);
   return value;
 }
 
 export function optionalStringList(body: JsonObject, key: string): string[] {
   const value: Json | undefined = body[key];
   if (value === undefined || value === null) return [];
-  if (!Array.isArray(value) || !value.every((item) => typeof item === 'string')) {
+  if (!Array.isArray(value) || !value.every((item) => typeof item === "string")) {
     throw badRequest(`"${key}" must be a list of texts`);
   }
   return value as string[];

@@ -1,12 +1,12 @@
-import type http from 'node:http';
-import { Server, type Socket } from 'socket.io';
-import type { SessionStore, SessionUser } from '../auth/sessions.ts';
-import type { Catalog, JsonObject } from '../catalog.ts';
-import { isAllowedOrigin } from '../http/cors.ts';
-import type { LockStore } from '../locks.ts';
-import { rightsFor } from '../rights.ts';
+import type http from "node:http";
+import { Server, type Socket } from "socket.io";
+import type { SessionStore, SessionUser } from "../auth/sessions.ts";
+import type { Catalog, JsonObject } from "../catalog.ts";
+import { isAllowedOrigin } from "../http/cors.ts";
+import type { LockStore } from "../locks.ts";
+import { rightsFor } from "../rights.ts";
 
-export const invalidTokenMessage = 'Authentication error: Invalid token';
+export const invalidTokenMessage = "Authentication error: Invalid token";
 
 interface SocketData {
   user: SessionUser;
@@ -16,7 +16,7 @@ interface SocketData {
 const sessionRoom = (tokenHash: string) => `session:${tokenHash}`;
 // Users who may see an entity's records share one room per entity.
 const entityRoom = (entity: string) => `entity:${entity}`;
-const workspaceRoom = 'workspace';
+const workspaceRoom = "workspace";
 
 /** The workspace Socket.IO connection: who is listening, and the pushes that follow data changes. */
 export class LiveHub {
@@ -35,19 +35,19 @@ export class LiveHub {
     private readonly lockGraceMs: number,
   ) {
     this.io = new Server(httpServer, {
-      path: '/socket.io/',
-      transports: ['websocket'],
+      path: "/socket.io/",
+      transports: ["websocket"],
       serveClient: false,
       cors: { origin: (origin, callback) => callback(null, isAllowedOrigin(origin)) },
     });
     this.io.use((socket, next) => {
       const token = (socket.handshake.auth as { token?: unknown } | undefined)?.token;
-      const check = sessions.check(typeof token === 'string' ? token : undefined);
-      if ('refusal' in check) return next(new Error(invalidTokenMessage));
+      const check = sessions.check(typeof token === "string" ? token : undefined);
+      if ("refusal" in check) return next(new Error(invalidTokenMessage));
       (socket.data as SocketData) = { user: check.session.user, tokenHash: check.session.tokenHash };
       next();
     });
-    this.io.on('connection', (socket) => this.onConnection(socket));
+    this.io.on("connection", (socket) => this.onConnection(socket));
   }
 
   private onConnection(socket: Socket): void {
@@ -57,12 +57,12 @@ export class LiveHub {
     // Back within the grace period (the client reconnects by itself): the locks stay.
     clearTimeout(this.pendingReleases.get(user.id));
     this.pendingReleases.delete(user.id);
-    socket.on('disconnect', () => this.onDisconnect(user.id));
-    socket.on('join-user', () => {
+    socket.on("disconnect", () => this.onDisconnect(user.id));
+    socket.on("join-user", () => {
       const rights = rightsFor(this.catalog, user.role);
       void socket.join([workspaceRoom, ...rights.visibleEntities.map(entityRoom)]);
       // A client that just connected has no lock map yet; later changes replace it whole.
-      socket.emit('emitAllUpdate', { updateName: 'lockedDocs', updateDoc: this.locks.all() });
+      socket.emit("emitAllUpdate", { updateName: "lockedDocs", updateDoc: this.locks.all() });
     });
   }
 
@@ -99,23 +99,30 @@ export class LiveHub {
     options: { firstSave: boolean; editorSession: string },
   ): void {
     const seers = this.io.to(entityRoom(entity));
-    seers.emit('emitWorkspaceRefresh', { entity, dataDoc: row, newDocument: options.firstSave });
+    seers.emit("emitWorkspaceRefresh", { entity, dataDoc: row, newDocument: options.firstSave });
     if (Object.keys(patch).length > 0) {
-      seers.except(sessionRoom(options.editorSession)).emit('emitWorkspacePatch', { workspaceId: documentId, patch, dirty: false });
+      seers
+        .except(sessionRoom(options.editorSession))
+        .emit("emitWorkspacePatch", { workspaceId: documentId, patch, dirty: false });
     }
-    if ('document_flagged' in patch) {
-      seers.emit('emitAllUpdate', { updateName: 'flaggedDocs', updateDoc: { [documentId]: patch.document_flagged === true } });
+    if ("document_flagged" in patch) {
+      seers.emit("emitAllUpdate", {
+        updateName: "flaggedDocs",
+        updateDoc: { [documentId]: patch.document_flagged === true },
+      });
     }
   }
 
   locksChanged(): void {
-    this.io.to(workspaceRoom).emit('emitAllUpdate', { updateName: 'lockedDocs', updateDoc: this.locks.all() });
+    this.io
+      .to(workspaceRoom)
+      .emit("emitAllUpdate", { updateName: "lockedDocs", updateDoc: this.locks.all() });
   }
 
   /** A session was logged out or expired: its windows are signed out and its locks freed. */
   sessionEnded(tokenHash: string): void {
     const session = this.io.in(sessionRoom(tokenHash));
-    session.emit('emitUserUpdate', { action: { label: 'goOffline' } });
+    session.emit("emitUserUpdate", { action: { label: "goOffline" } });
     session.disconnectSockets(true);
     if (this.locks.releaseSession(tokenHash)) this.locksChanged();
   }

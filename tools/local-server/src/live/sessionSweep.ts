@@ -1,5 +1,5 @@
-import type { SessionStore } from '../auth/sessions.ts';
-import type { LiveHub } from './hub.ts';
+import type { SessionStore } from "../auth/sessions.ts";
+import type { LiveHub } from "./hub.ts";
 
 /**
  * Drops expired sessions now and then every `intervalMs`, so that a window left open

@@ -1,7 +1,7 @@
-import type { Json, JsonObject, LookupDefinition } from '../catalog.ts';
-import { listColumn } from './listValues.ts';
-import { badRequest } from '../http/errors.ts';
-import { isObject } from '../http/fields.ts';
+import type { Json, JsonObject, LookupDefinition } from "../catalog.ts";
+import { badRequest } from "../http/errors.ts";
+import { isObject } from "../http/fields.ts";
+import { listColumn } from "./listValues.ts";
 
 export type SqlValue = string | number | null;
 
@@ -11,16 +11,18 @@ export interface Condition {
 }
 
 function isEmpty(value: Json | undefined): boolean {
-  return value === undefined || value === null || value === '' || (Array.isArray(value) && value.length === 0);
+  return (
+    value === undefined || value === null || value === "" || (Array.isArray(value) && value.length === 0)
+  );
 }
 
 function isScalar(value: Json): value is string | number | boolean {
-  return typeof value === 'string' || typeof value === 'number' || typeof value === 'boolean';
+  return typeof value === "string" || typeof value === "number" || typeof value === "boolean";
 }
 
 function checkInstant(value: Json | undefined, key: string): string | undefined {
   if (isEmpty(value)) return undefined;
-  if (typeof value !== 'string' || Number.isNaN(Date.parse(value))) throw badRequest(`"${key}" needs dates`);
+  if (typeof value !== "string" || Number.isNaN(Date.parse(value))) throw badRequest(`"${key}" needs dates`);
   return value;
 }
 
@@ -28,23 +30,25 @@ function normalizeValue(lookup: LookupDefinition, key: string, value: Json): Jso
   const filter = lookup.filters.get(key);
   if (!filter) throw badRequest(`Unknown filter "${key}"`);
   switch (filter.match) {
-    case 'contains':
-      if (typeof value !== 'string' && typeof value !== 'number') throw badRequest(`Filter "${key}" needs a text`);
-      return String(value).trim() === '' ? undefined : value;
-    case 'equals':
+    case "contains":
+      if (typeof value !== "string" && typeof value !== "number")
+        throw badRequest(`Filter "${key}" needs a text`);
+      return String(value).trim() === "" ? undefined : value;
+    case "equals":
       if (isScalar(value) || (Array.isArray(value) && value.every(isScalar))) return value;
       throw badRequest(`Filter "${key}" needs a value or a list of values`);
-    case 'truthy':
-      if (typeof value !== 'boolean') throw badRequest(`Filter "${key}" needs true or false`);
+    case "truthy":
+      if (typeof value !== "boolean") throw badRequest(`Filter "${key}" needs true or false`);
       return value ? true : undefined;
-    case 'record':
-      if (!isObject(value) || typeof value._id !== 'string') throw badRequest(`Filter "${key}" needs a record`);
+    case "record":
+      if (!isObject(value) || typeof value._id !== "string")
+        throw badRequest(`Filter "${key}" needs a record`);
       return value;
-    case 'range': {
+    case "range": {
       if (!isObject(value)) throw badRequest(`Filter "${key}" needs "from" and "to"`);
       const from = checkInstant(value.from, key);
       const to = checkInstant(value.to, key);
-      return from || to ? { from: from ?? '', to: to ?? '' } : undefined;
+      return from || to ? { from: from ?? "", to: to ?? "" } : undefined;
     }
   }
 }
@@ -58,10 +62,11 @@ export function normalizeFilter(lookup: LookupDefinition, filter: JsonObject): J
   const normalized: JsonObject = {};
   for (const [key, value] of Object.entries(filter)) {
     if (isEmpty(value)) continue;
-    if (key === 'lookup_sort_key') {
-      if (typeof value !== 'string' || !lookup.sortPaths.has(value)) throw badRequest(`Cannot sort by "${String(value)}"`);
+    if (key === "lookup_sort_key") {
+      if (typeof value !== "string" || !lookup.sortPaths.has(value))
+        throw badRequest(`Cannot sort by "${String(value)}"`);
       normalized[key] = value;
-    } else if (key === 'lookup_sort_direction') {
+    } else if (key === "lookup_sort_direction") {
       if (value !== 1 && value !== -1) throw badRequest('"lookup_sort_direction" must be 1 or -1');
       normalized[key] = value;
     } else {
@@ -73,7 +78,7 @@ export function normalizeFilter(lookup: LookupDefinition, filter: JsonObject): J
 }
 
 function bindable(value: Json): SqlValue {
-  if (typeof value === 'boolean') return value ? 1 : 0;
+  if (typeof value === "boolean") return value ? 1 : 0;
   return value as string | number;
 }
 
@@ -85,21 +90,24 @@ export function filterConditions(lookup: LookupDefinition, filter: JsonObject): 
     if (!definition) continue;
     const field = listColumn(definition.path);
     switch (definition.match) {
-      case 'contains':
-        conditions.push({ sql: `instr(lower(ifnull(${field}, '')), lower(?)) > 0`, params: [String(value).trim()] });
+      case "contains":
+        conditions.push({
+          sql: `instr(lower(ifnull(${field}, '')), lower(?)) > 0`,
+          params: [String(value).trim()],
+        });
         break;
-      case 'equals': {
+      case "equals": {
         const values = (Array.isArray(value) ? value : [value]).map(bindable);
-        conditions.push({ sql: `${field} IN (${values.map(() => '?').join(', ')})`, params: values });
+        conditions.push({ sql: `${field} IN (${values.map(() => "?").join(", ")})`, params: values });
         break;
       }
-      case 'truthy':
+      case "truthy":
         conditions.push({ sql: `${field} IN (1, 'true')`, params: [] });
         break;
-      case 'record':
+      case "record":
         conditions.push({ sql: `${field} = ?`, params: [(value as JsonObject)._id as string] });
         break;
-      case 'range': {
+      case "range": {
         const { from, to } = value as { from: string; to: string };
         // Whole days: a range picked as two calendar days includes all of both.
         if (from) conditions.push({ sql: `${field} >= ?`, params: [`${from.slice(0, 10)}T00:00:00.000Z`] });
@@ -112,10 +120,10 @@ export function filterConditions(lookup: LookupDefinition, filter: JsonObject): 
 }
 
 export function sortOf(lookup: LookupDefinition, filter: JsonObject): { path: string; sql: string } {
-  const chosen = typeof filter.lookup_sort_key === 'string' && lookup.sortPaths.has(filter.lookup_sort_key);
+  const chosen = typeof filter.lookup_sort_key === "string" && lookup.sortPaths.has(filter.lookup_sort_key);
   const key = chosen ? (filter.lookup_sort_key as string) : lookup.default_sort.sort_key;
   const ascending = chosen ? filter.lookup_sort_direction === 1 : lookup.default_sort.direction === 1;
-  const direction = ascending ? 'ASC' : 'DESC';
+  const direction = ascending ? "ASC" : "DESC";
   const path = lookup.sortPaths.get(key)!;
   return { path, sql: `${listColumn(path)} ${direction}, seq ${direction}` };
 }

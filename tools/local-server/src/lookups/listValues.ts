@@ -1,5 +1,5 @@
-import type { Catalog, LookupDefinition } from '../catalog.ts';
-import type { Db } from '../database.ts';
+import type { Catalog, LookupDefinition } from "../catalog.ts";
+import type { Db } from "../database.ts";
 
 // Lookup lists filter and sort on a few fields of large records. Reading those
 // from each record's JSON costs a full row read per candidate, so the fields
@@ -13,7 +13,7 @@ import type { Db } from '../database.ts';
 
 /** The column holding a record field; paths are checked as plain dotted identifiers by the catalog. */
 export function listColumn(fieldPath: string): string {
-  return `v_${fieldPath.replaceAll('.', '__')}`;
+  return `v_${fieldPath.replaceAll(".", "__")}`;
 }
 
 /**
@@ -37,14 +37,17 @@ function wantedIndexes(catalog: Catalog): Map<string, string> {
     const filterColumns = [...new Set([...lookup.filters.values()].map((filter) => listColumn(filter.path)))];
     for (const sortPath of new Set(lookup.sortPaths.values())) {
       const sortColumn = listColumn(sortPath);
-      const columns = [sortColumn, 'seq', ...filterColumns.filter((column) => column !== sortColumn)];
+      const columns = [sortColumn, "seq", ...filterColumns.filter((column) => column !== sortColumn)];
       const name = listOrderIndex(lookup, sortPath);
-      wanted.set(name, `CREATE INDEX ${name} ON list_values(${columns.join(', ')}) WHERE ${entityCondition(lookup)}`);
+      wanted.set(
+        name,
+        `CREATE INDEX ${name} ON list_values(${columns.join(", ")}) WHERE ${entityCondition(lookup)}`,
+      );
     }
     const sortColumns = new Set([...lookup.sortPaths.values()].map(listColumn));
     for (const filter of lookup.filters.values()) {
       const column = listColumn(filter.path);
-      if (filter.match === 'contains' || sortColumns.has(column)) continue;
+      if (filter.match === "contains" || sortColumns.has(column)) continue;
       const name = `list_by_${lookup.lookup_entity}_${column}`;
       wanted.set(name, `CREATE INDEX ${name} ON list_values(${column}) WHERE ${entityCondition(lookup)}`);
     }
@@ -55,7 +58,9 @@ function wantedIndexes(catalog: Catalog): Map<string, string> {
 /** Makes the list indexes match the catalog: a changed definition is rebuilt, one no longer used is dropped. */
 function syncIndexes(db: Db, catalog: Catalog): void {
   const existing = db
-    .prepare("SELECT name, sql FROM sqlite_master WHERE type = 'index' AND tbl_name = 'list_values' AND sql IS NOT NULL")
+    .prepare(
+      "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND tbl_name = 'list_values' AND sql IS NOT NULL",
+    )
     .all() as { name: string; sql: string }[];
   const wanted = wantedIndexes(catalog);
   for (const { name, sql } of existing) {
@@ -80,17 +85,19 @@ export class ListValues {
 
   constructor(db: Db, catalog: Catalog) {
     const all = listPaths(catalog);
-    db.exec('CREATE TABLE IF NOT EXISTS list_values (seq INTEGER PRIMARY KEY, entity TEXT NOT NULL)');
-    const existing = new Set((db.prepare('PRAGMA table_info(list_values)').all() as { name: string }[]).map((c) => c.name));
+    db.exec("CREATE TABLE IF NOT EXISTS list_values (seq INTEGER PRIMARY KEY, entity TEXT NOT NULL)");
+    const existing = new Set(
+      (db.prepare("PRAGMA table_info(list_values)").all() as { name: string }[]).map((c) => c.name),
+    );
     const missing = all.filter((fieldPath) => !existing.has(listColumn(fieldPath)));
     for (const fieldPath of missing) db.exec(`ALTER TABLE list_values ADD COLUMN ${listColumn(fieldPath)}`);
     syncIndexes(db, catalog);
-    const columns = all.map(listColumn).join(', ');
-    const extracts = all.map((fieldPath) => `json_extract(body, '$.${fieldPath}')`).join(', ');
+    const columns = all.map(listColumn).join(", ");
+    const extracts = all.map((fieldPath) => `json_extract(body, '$.${fieldPath}')`).join(", ");
     this.upsert = db.prepare(
       `INSERT OR REPLACE INTO list_values (seq, entity, ${columns}) SELECT ?, ?, ${extracts} FROM (SELECT ? AS body)`,
     );
-    this.remove = db.prepare('DELETE FROM list_values WHERE seq = ?');
+    this.remove = db.prepare("DELETE FROM list_values WHERE seq = ?");
     if (missing.length > 0) {
       // A new field in a lookup: fill it for the records already stored.
       db.exec(`DELETE FROM list_values;

@@ -1,43 +1,43 @@
-import { decoyPasswordHash, hashPassword, verifyPassword } from '../auth/passwords.ts';
-import { hashToken } from '../auth/tokens.ts';
-import { badRequest, unauthorized } from '../http/errors.ts';
-import { requireId, requireString } from '../http/fields.ts';
-import type { Services } from '../services.ts';
+import { decoyPasswordHash, hashPassword, verifyPassword } from "../auth/passwords.ts";
+import { hashToken } from "../auth/tokens.ts";
+import { badRequest, unauthorized } from "../http/errors.ts";
+import { requireId, requireString } from "../http/fields.ts";
+import type { Services } from "../services.ts";
 
 export const minimumPasswordLength = 8;
 
 export function registerAuthRoutes({ api, db, sessions, live }: Services): void {
-  api.open('auth', async (body) => {
-    const email = requireString(body, 'email');
-    const password = requireString(body, 'password');
-    const user = db.prepare('SELECT id, password_hash FROM users WHERE email = ?').get(email.trim()) as
+  api.open("auth", async (body) => {
+    const email = requireString(body, "email");
+    const password = requireString(body, "password");
+    const user = db.prepare("SELECT id, password_hash FROM users WHERE email = ?").get(email.trim()) as
       | { id: string; password_hash: string | null }
       | undefined;
     const valid = await verifyPassword(password, user?.password_hash ?? (await decoyPasswordHash()));
-    if (!user?.password_hash || !valid) throw unauthorized('Invalid email or password');
+    if (!user?.password_hash || !valid) throw unauthorized("Invalid email or password");
     return { accessToken: sessions.open(user.id) };
   });
 
-  api.open('welcome', async (body) => {
-    const token = requireId(body, 'token');
-    const password = requireString(body, 'pw');
+  api.open("welcome", async (body) => {
+    const token = requireId(body, "token");
+    const password = requireString(body, "pw");
     if (password.length < minimumPasswordLength) {
       throw badRequest(`The password must have at least ${minimumPasswordLength} characters`);
     }
     const passwordHash = await hashPassword(password);
-    const refused = unauthorized('This set-password token is invalid or has expired');
+    const refused = unauthorized("This set-password token is invalid or has expired");
     const userId = db.transaction(() => {
       const found = db
-        .prepare('DELETE FROM welcome_tokens WHERE token_hash = ? RETURNING user_id, expires_at')
+        .prepare("DELETE FROM welcome_tokens WHERE token_hash = ? RETURNING user_id, expires_at")
         .get(hashToken(token)) as { user_id: string; expires_at: number } | undefined;
       if (!found || found.expires_at <= Date.now()) throw refused;
-      db.prepare('UPDATE users SET password_hash = ? WHERE id = ?').run(passwordHash, found.user_id);
+      db.prepare("UPDATE users SET password_hash = ? WHERE id = ?").run(passwordHash, found.user_id);
       return found.user_id;
     })();
     return { accessToken: sessions.open(userId) };
   });
 
-  api.signedIn('logout', (_body, caller) => {
+  api.signedIn("logout", (_body, caller) => {
     sessions.close(caller.tokenHash);
     live.sessionEnded(caller.tokenHash);
     return {};

@@ -1,14 +1,18 @@
-import type { Caller } from '../http/api.ts';
-import { conflict, notFound } from '../http/errors.ts';
-import { optionalObject, optionalString, requireId, requireObject } from '../http/fields.ts';
-import type { Services } from '../services.ts';
+import type { Caller } from "../http/api.ts";
+import { conflict, notFound } from "../http/errors.ts";
+import { optionalObject, optionalString, requireId, requireObject } from "../http/fields.ts";
+import type { Services } from "../services.ts";
 
 export function registerDocumentRoutes({ api, db, catalog, documents, locks, live }: Services): void {
   /** A record the caller may see; anything else is reported as missing. */
   function visible(caller: Caller, id: string, entity?: string) {
     const document = documents.find(id);
-    if (!document || !caller.rights.canView(document.entity) || (entity !== undefined && entity !== document.entity)) {
-      throw notFound('Record not found');
+    if (
+      !document ||
+      !caller.rights.canView(document.entity) ||
+      (entity !== undefined && entity !== document.entity)
+    ) {
+      throw notFound("Record not found");
     }
     return document;
   }
@@ -22,49 +26,57 @@ export function registerDocumentRoutes({ api, db, catalog, documents, locks, liv
 
   const author = (caller: Caller) => caller.user;
 
-  api.signedIn('crudFetch', (body, caller) =>
-    documents.withBoxConfig(visible(caller, requireId(body, 'document_id'), requireId(body, 'entity'))),
+  api.signedIn("crudFetch", (body, caller) =>
+    documents.withBoxConfig(visible(caller, requireId(body, "document_id"), requireId(body, "entity"))),
   );
 
-  api.signedIn('crudEdit', (body, caller) => {
-    const incoming = requireObject(body, 'document');
+  api.signedIn("crudEdit", (body, caller) => {
+    const incoming = requireObject(body, "document");
     const saved = db.transaction(() => {
-      const stored = visible(caller, requireId(incoming, '_id'));
+      const stored = visible(caller, requireId(incoming, "_id"));
       checkEditable(caller, stored.entity);
       const holder = locks.holder(stored.id);
       if (holder && holder.user_id !== caller.user.id) throw conflict(`Locked by ${holder.user_full_name}`);
       return { stored, result: documents.save(stored, incoming, author(caller)) };
     })();
     const { stored, result } = saved;
-    live.documentSaved(stored.entity, documents.rowFor(stored.entity, result.record), result.patch, stored.id, {
-      firstSave: result.firstSave,
-      editorSession: caller.tokenHash,
-    });
+    live.documentSaved(
+      stored.entity,
+      documents.rowFor(stored.entity, result.record),
+      result.patch,
+      stored.id,
+      {
+        firstSave: result.firstSave,
+        editorSession: caller.tokenHash,
+      },
+    );
     return { document: documents.withBoxConfig({ ...stored, temp: false, record: result.record }) };
   });
 
-  api.signedIn('crudFetchId', (body, caller) => {
-    const entity = requireId(body, 'entity');
+  api.signedIn("crudFetchId", (body, caller) => {
+    const entity = requireId(body, "entity");
     checkEditable(caller, entity);
-    const fields = optionalObject(body, 'document');
+    const fields = optionalObject(body, "document");
     const created = db.transaction(() => documents.create(entity, fields, author(caller), { temp: true }))();
     return { document_id: created.id };
   });
 
-  api.signedIn('selectedDocument', (body, caller) => ({
-    doc: visible(caller, requireId(body, 'document_id'), optionalString(body, 'document_model')).record,
+  api.signedIn("selectedDocument", (body, caller) => ({
+    doc: visible(caller, requireId(body, "document_id"), optionalString(body, "document_model")).record,
   }));
 
-  api.signedIn('toggleLock', (body, caller) => {
-    const document = visible(caller, requireId(body, 'document_id'));
+  api.signedIn("toggleLock", (body, caller) => {
+    const document = visible(caller, requireId(body, "document_id"));
     checkEditable(caller, document.entity);
-    db.transaction(() => locks.toggle(document.id, { userId: caller.user.id, sessionHash: caller.tokenHash }))();
+    db.transaction(() =>
+      locks.toggle(document.id, { userId: caller.user.id, sessionHash: caller.tokenHash }),
+    )();
     live.locksChanged();
     return {};
   });
 
-  api.signedIn('closeLock', (body, caller) => {
-    if (locks.release(requireId(body, 'document_id'), caller.user.id)) live.locksChanged();
+  api.signedIn("closeLock", (body, caller) => {
+    if (locks.release(requireId(body, "document_id"), caller.user.id)) live.locksChanged();
     return {};
   });
 }

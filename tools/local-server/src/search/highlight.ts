@@ -6,7 +6,7 @@ const wordPattern = /[\p{L}\p{N}]+/gu;
 
 /** Lower case without accents, as the search index compares words. */
 function fold(text: string): string {
-  return text.normalize('NFD').replace(/\p{M}/gu, '').toLowerCase();
+  return text.normalize("NFD").replace(/\p{M}/gu, "").toLowerCase();
 }
 
 export function queryWords(text: string, limit: number): string[] {
@@ -29,7 +29,7 @@ function words(text: string, prefixes: string[]): Word[] {
 }
 
 function mark(text: string, list: Word[], from: number, to: number): string {
-  let result = '';
+  let result = "";
   let position = from;
   for (const word of list) {
     if (!word.matched || word.start < from || word.end > to) continue;
@@ -56,5 +56,5 @@ export function snippet(text: string, prefixes: string[], size = 12): string | u
   const end = Math.min(list.length, begin + size) - 1;
   const from = begin === 0 ? 0 : list[begin].start;
   const to = end === list.length - 1 ? text.length : list[end].end;
-  return `${from > 0 ? '…' : ''}${mark(text, list, from, to)}${to < text.length ? '…' : ''}`;
+  return `${from > 0 ? "…" : ""}${mark(text, list, from, to)}${to < text.length ? "…" : ""}`;
 }

@@ -1,7 +1,7 @@
-import type { JsonObject } from '../catalog.ts';
-import type { Db } from '../database.ts';
-import type { UserRights } from '../rights.ts';
-import { highlight, queryWords, snippet } from './highlight.ts';
+import type { JsonObject } from "../catalog.ts";
+import type { Db } from "../database.ts";
+import type { UserRights } from "../rights.ts";
+import { highlight, queryWords, snippet } from "./highlight.ts";
 
 export interface SearchRequest {
   q: string;
@@ -10,7 +10,12 @@ export interface SearchRequest {
   tags: string[];
 }
 
-const displayFields = ['document_number', 'document_title', 'document_sub_title', 'document_description'] as const;
+const displayFields = [
+  "document_number",
+  "document_title",
+  "document_sub_title",
+  "document_description",
+] as const;
 const hitLimit = 20;
 const maxTerms = 8;
 
@@ -20,7 +25,7 @@ const maxTerms = 8;
  * types can change the expression's syntax.
  */
 export function ftsQuery(words: string[]): string | undefined {
-  return words.length === 0 ? undefined : words.map((word) => `"${word}"*`).join(' ');
+  return words.length === 0 ? undefined : words.map((word) => `"${word}"*`).join(" ");
 }
 
 interface HitRow {
@@ -34,14 +39,16 @@ export class SearchService {
   constructor(private readonly db: Db) {}
 
   search(rights: UserRights, request: SearchRequest): JsonObject[] {
-    const entities = request.entity ? rights.visibleEntities.filter((e) => e === request.entity) : rights.visibleEntities;
+    const entities = request.entity
+      ? rights.visibleEntities.filter((e) => e === request.entity)
+      : rights.visibleEntities;
     if (entities.length === 0) return [];
     const words = queryWords(request.q, maxTerms);
     const match = ftsQuery(words);
-    const conditions = [`d.entity IN (SELECT value FROM json_each(?))`, 'd.temp = 0'];
+    const conditions = [`d.entity IN (SELECT value FROM json_each(?))`, "d.temp = 0"];
     const params: (string | number)[] = [JSON.stringify(entities)];
     if (request.parentId) {
-      conditions.push('d.parent_id = ?');
+      conditions.push("d.parent_id = ?");
       params.push(request.parentId);
     }
     if (request.tags.length > 0) {
@@ -59,7 +66,7 @@ export class SearchService {
     return this.db
       .prepare(
         `SELECT d.seq FROM search_index JOIN documents d ON d.seq = search_index.rowid
-         WHERE search_index MATCH ? AND ${conditions.join(' AND ')}
+         WHERE search_index MATCH ? AND ${conditions.join(" AND ")}
          ORDER BY bm25(search_index, 10.0, 5.0, 2.0, 1.0, 1.0), d.seq DESC
          LIMIT ${hitLimit}`,
       )
@@ -71,7 +78,7 @@ export class SearchService {
   private unranked(conditions: string[], params: (string | number)[]): number[] {
     return this.db
       .prepare(
-        `SELECT d.seq FROM documents d WHERE ${conditions.join(' AND ')}
+        `SELECT d.seq FROM documents d WHERE ${conditions.join(" AND ")}
          ORDER BY json_extract(d.body, '$.document_title'), d.seq LIMIT ${hitLimit}`,
       )
       .pluck()
@@ -105,7 +112,7 @@ export class SearchService {
       const value = record[field];
       if (value === undefined) continue;
       hit[field] = value;
-      const marked = typeof value === 'string' ? highlight(value, words) : undefined;
+      const marked = typeof value === "string" ? highlight(value, words) : undefined;
       if (marked) highlights.push({ field, snippet: marked });
     }
     hit.highlights = highlights;

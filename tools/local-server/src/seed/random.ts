@@ -1,4 +1,4 @@
-import crypto from 'node:crypto';
+import crypto from "node:crypto";
 
 /** A small seeded generator (mulberry32) so that every seed produces the same data. */
 export class SeededRandom {
@@ -36,5 +36,5 @@ export class SeededRandom {
 /** Record ids that look like any other id but are the same on every seed. */
 export function seededIds(namespace: string): () => string {
   let counter = 0;
-  return () => crypto.createHash('sha256').update(`${namespace}:${++counter}`).digest('hex').slice(0, 24);
+  return () => crypto.createHash("sha256").update(`${namespace}:${++counter}`).digest("hex").slice(0, 24);
 }

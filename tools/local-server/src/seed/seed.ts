@@ -1,12 +1,12 @@
-import fs from 'node:fs';
-import path from 'node:path';
-import { hashPassword, verifyPassword } from '../auth/passwords.ts';
-import { hashToken } from '../auth/tokens.ts';
-import { defaultDataRoot, type Catalog, type JsonObject } from '../catalog.ts';
-import type { Db } from '../database.ts';
-import { DocumentStore, type Author, type StoredDocument } from '../documents/store.ts';
-import type { Settings } from '../settings.ts';
-import { SeededRandom, seededIds } from './random.ts';
+import fs from "node:fs";
+import path from "node:path";
+import { hashPassword, verifyPassword } from "../auth/passwords.ts";
+import { hashToken } from "../auth/tokens.ts";
+import { type Catalog, defaultDataRoot, type JsonObject } from "../catalog.ts";
+import type { Db } from "../database.ts";
+import { type Author, DocumentStore, type StoredDocument } from "../documents/store.ts";
+import type { Settings } from "../settings.ts";
+import { SeededRandom, seededIds } from "./random.ts";
 
 /**
  * The demo administrator's e-mail and password are settings: they are applied on
@@ -14,12 +14,19 @@ import { SeededRandom, seededIds } from './random.ts';
  */
 export async function applyDemoCredentials(db: Db, settings: Settings): Promise<void> {
   const row = db
-    .prepare("SELECT u.id, u.email, u.password_hash FROM meta m JOIN users u ON u.id = m.value WHERE m.key = 'demo_admin_id'")
+    .prepare(
+      "SELECT u.id, u.email, u.password_hash FROM meta m JOIN users u ON u.id = m.value WHERE m.key = 'demo_admin_id'",
+    )
     .get() as { id: string; email: string; password_hash: string | null } | undefined;
   if (!row) return;
-  const passwordKept = row.password_hash !== null && (await verifyPassword(settings.demoPassword, row.password_hash));
+  const passwordKept =
+    row.password_hash !== null && (await verifyPassword(settings.demoPassword, row.password_hash));
   const passwordHash = passwordKept ? row.password_hash : await hashPassword(settings.demoPassword);
-  db.prepare('UPDATE users SET email = ?, password_hash = ? WHERE id = ?').run(settings.demoEmail, passwordHash, row.id);
+  db.prepare("UPDATE users SET email = ?, password_hash = ? WHERE id = ?").run(
+    settings.demoEmail,
+    passwordHash,
+    row.id,
+  );
 }
 
 export interface SeedSize {
@@ -66,41 +73,67 @@ interface SeedUser {
   full_name: string;
   user_code: string;
   role: string;
-  password: 'demo' | 'welcome';
+  password: "demo" | "welcome";
 }
 
 const welcomeTokenLifetimeMs = 90 * 24 * 60 * 60 * 1000;
 const dayMs = 24 * 60 * 60 * 1000;
-const areaCodes = ['214', '817', '713', '512', '210', '405', '918', '501', '318', '504', '901', '615', '816', '314', '316', '402', '515', '312', '317', '303', '505', '602', '205', '601', '404', '502', '915', '806', '254', '225'];
+const areaCodes = [
+  "214",
+  "817",
+  "713",
+  "512",
+  "210",
+  "405",
+  "918",
+  "501",
+  "318",
+  "504",
+  "901",
+  "615",
+  "816",
+  "314",
+  "316",
+  "402",
+  "515",
+  "312",
+  "317",
+  "303",
+  "505",
+  "602",
+  "205",
+  "601",
+  "404",
+  "502",
+  "915",
+  "806",
+  "254",
+  "225",
+];
 
 function readSeedFile<T>(dataRoot: string, name: string): T {
-  return JSON.parse(fs.readFileSync(path.join(dataRoot, name), 'utf8')) as T;
+  return JSON.parse(fs.readFileSync(path.join(dataRoot, name), "utf8")) as T;
 }
 
 function slug(text: string): string {
-  return text.toLowerCase().replace(/[^a-z0-9]+/g, '');
+  return text.toLowerCase().replace(/[^a-z0-9]+/g, "");
 }
 
 function seedUsers(db: Db, users: SeedUser[], passwordHashes: string[], settings: Settings): Author[] {
-  const nextId = seededIds('user');
+  const nextId = seededIds("user");
   const authors: Author[] = [];
   users.forEach((user, index) => {
     const id = nextId();
-    const email = user.email === '$demoEmail' ? settings.demoEmail : user.email;
-    const passwordHash = user.password === 'demo' ? passwordHashes[index] : null;
-    db.prepare('INSERT INTO users (id, email, full_name, user_code, role, password_hash) VALUES (?, ?, ?, ?, ?, ?)').run(
-      id,
-      email,
-      user.full_name,
-      user.user_code,
-      user.role,
-      passwordHash,
-    );
-    if (user.email === '$demoEmail') {
+    const email = user.email === "$demoEmail" ? settings.demoEmail : user.email;
+    const passwordHash = user.password === "demo" ? passwordHashes[index] : null;
+    db.prepare(
+      "INSERT INTO users (id, email, full_name, user_code, role, password_hash) VALUES (?, ?, ?, ?, ?, ?)",
+    ).run(id, email, user.full_name, user.user_code, user.role, passwordHash);
+    if (user.email === "$demoEmail") {
       db.prepare("INSERT INTO meta (key, value) VALUES ('demo_admin_id', ?)").run(id);
     }
-    if (user.password === 'welcome') {
-      db.prepare('INSERT INTO welcome_tokens (token_hash, user_id, expires_at) VALUES (?, ?, ?)').run(
+    if (user.password === "welcome") {
+      db.prepare("INSERT INTO welcome_tokens (token_hash, user_id, expires_at) VALUES (?, ?, ?)").run(
         hashToken(settings.welcomeToken),
         id,
         Date.now() + welcomeTokenLifetimeMs,
@@ -127,10 +160,10 @@ class BusinessSeed {
     private readonly authors: Author[],
     private readonly anchor: number,
   ) {
-    this.places = readSeedFile(dataRoot, 'seed/places.json');
-    this.names = readSeedFile(dataRoot, 'seed/names.json');
-    this.products = readSeedFile(dataRoot, 'seed/products.json');
-    this.store = new DocumentStore(db, catalog, seededIds('document'), () => new Date(anchor));
+    this.places = readSeedFile(dataRoot, "seed/places.json");
+    this.names = readSeedFile(dataRoot, "seed/names.json");
+    this.products = readSeedFile(dataRoot, "seed/products.json");
+    this.store = new DocumentStore(db, catalog, seededIds("document"), () => new Date(anchor));
   }
 
   private create(entity: string, fields: JsonObject, daysAgo: number): StoredDocument {
@@ -139,7 +172,7 @@ class BusinessSeed {
   }
 
   private phone(cityIndex: number): string {
-    return `(${areaCodes[cityIndex % areaCodes.length]}) 555-${String(this.random.integer(100, 9999)).padStart(4, '0')}`;
+    return `(${areaCodes[cityIndex % areaCodes.length]}) 555-${String(this.random.integer(100, 9999)).padStart(4, "0")}`;
   }
 
   private address(place: Place) {
@@ -148,10 +181,10 @@ class BusinessSeed {
       location_city: place.city,
       location_state: place.state,
       location_zipcode: place.zipcode,
-      location_country: 'USA',
+      location_country: "USA",
       // Longitude first, as GeoJSON stores it; scattered a few miles around the city centre.
       location_loc: {
-        type: 'Point',
+        type: "Point",
         coordinates: [
           Math.round((place.lng + (this.random.next() - 0.5) * 0.16) * 1e5) / 1e5,
           Math.round((place.lat + (this.random.next() - 0.5) * 0.12) * 1e5) / 1e5,
@@ -163,13 +196,13 @@ class BusinessSeed {
   warehouses(): void {
     for (const warehouse of this.places.warehouses) {
       this.create(
-        'location',
+        "location",
         {
           location_name: warehouse.name,
-          location_purpose: 'warehouse',
+          location_purpose: "warehouse",
           ...this.address(warehouse),
           location_street: warehouse.street,
-          document_tags: ['warehouse'],
+          document_tags: ["warehouse"],
         },
         400,
       );
@@ -183,25 +216,25 @@ class BusinessSeed {
     const name = `${names.company_first[index % names.company_first.length]} ${names.company_second[(index * 7) % names.company_second.length]} ${this.random.pick(names.company_suffix)}`;
     const daysAgo = this.random.integer(200, 900);
     const company = this.create(
-      'company',
+      "company",
       {
         company_name: name,
         company_phone: this.phone(cityIndex),
         company_email: `orders@${slug(name)}.com`,
         company_website: `https://www.${slug(name)}.com`,
-        company_terms: this.random.pick(['prepaid', 'net15', 'net30', 'net30', 'net60']),
-        company_tier: this.random.pick(['key', 'standard', 'standard', 'occasional']),
+        company_terms: this.random.pick(["prepaid", "net15", "net30", "net30", "net60"]),
+        company_tier: this.random.pick(["key", "standard", "standard", "occasional"]),
         company_tax_exempt: this.random.chance(0.15),
         company_city: place.city,
         company_state: place.state,
-        company_notes: this.random.chance(0.3) ? 'Prefers deliveries on weekday mornings.' : '',
-        document_tags: [this.random.pick(['wholesale', 'retail', 'contractor', 'municipal'])],
+        company_notes: this.random.chance(0.3) ? "Prefers deliveries on weekday mornings." : "",
+        document_tags: [this.random.pick(["wholesale", "retail", "contractor", "municipal"])],
       },
       daysAgo,
     );
     const location = (purpose: string, label: string, at: Place) =>
       this.create(
-        'location',
+        "location",
         {
           location_name: `${name} ${label}`,
           location_purpose: purpose,
@@ -211,10 +244,14 @@ class BusinessSeed {
         },
         daysAgo,
       );
-    const billing = location('billing', 'Office', place);
-    const shipTo = [location('shipping', 'Dock', place)];
-    if (this.random.chance(0.35)) shipTo.push(location('shipping', 'Yard', this.random.pick(places.cities)));
-    const saved = this.store.save(company, { ...company.record, company_billing_location: billing.id }, this.authors[0]);
+    const billing = location("billing", "Office", place);
+    const shipTo = [location("shipping", "Dock", place)];
+    if (this.random.chance(0.35)) shipTo.push(location("shipping", "Yard", this.random.pick(places.cities)));
+    const saved = this.store.save(
+      company,
+      { ...company.record, company_billing_location: billing.id },
+      this.authors[0],
+    );
     for (let c = this.random.integer(1, 4); c > 0; c--) this.contact(company, daysAgo, cityIndex);
     return { company: { ...company, revision: 2, record: saved.record }, shipTo };
   }
@@ -223,7 +260,7 @@ class BusinessSeed {
     const first = this.random.pick(this.names.first_names);
     const last = this.random.pick(this.names.last_names);
     this.create(
-      'contact',
+      "contact",
       {
         contact_first_name: first,
         contact_last_name: last,
@@ -231,7 +268,7 @@ class BusinessSeed {
         contact_email: `${slug(first)}.${slug(last)}@${slug(String(company.record.company_name))}.com`,
         contact_phone: this.phone(cityIndex),
         contact_company: company.id,
-        document_tags: this.random.chance(0.2) ? ['decision-maker'] : [],
+        document_tags: this.random.chance(0.2) ? ["decision-maker"] : [],
       },
       daysAgo - this.random.integer(0, 150),
     );
@@ -243,7 +280,7 @@ class BusinessSeed {
     const price = this.random.money(product.price[0], product.price[1]);
     const name = `${this.random.pick(product.names)} ${this.random.pick(product.variants)}`;
     return this.create(
-      'item',
+      "item",
       {
         item_sku: `${category.slice(0, 3).toUpperCase()}-${10000 + index}`,
         item_name: name,
@@ -265,7 +302,9 @@ class BusinessSeed {
   order(customers: { company: StoredDocument; shipTo: StoredDocument[] }[], items: StoredDocument[]): void {
     const customer = this.random.pick(customers);
     const daysAgo = Math.floor(this.random.next() ** 2 * 365);
-    const orderDate = new Date(this.anchor - (daysAgo + 1) * dayMs + this.random.integer(13, 22) * 3600 * 1000);
+    const orderDate = new Date(
+      this.anchor - (daysAgo + 1) * dayMs + this.random.integer(13, 22) * 3600 * 1000,
+    );
     const lines = [];
     for (let n = this.random.integer(1, 6); n > 0; n--) {
       const item = this.random.pick(items);
@@ -277,38 +316,41 @@ class BusinessSeed {
         line_price: item.record.item_price,
       });
     }
-    const total = Math.round(lines.reduce((sum, line) => sum + line.line_quantity * (line.line_price as number) * 100, 0)) / 100;
+    const total =
+      Math.round(
+        lines.reduce((sum, line) => sum + line.line_quantity * (line.line_price as number) * 100, 0),
+      ) / 100;
     const status =
       daysAgo > 45
-        ? this.random.pick(['invoiced', 'invoiced', 'shipped', 'cancelled'])
-        : this.random.pick(['draft', 'open', 'open', 'picking', 'shipped']);
+        ? this.random.pick(["invoiced", "invoiced", "shipped", "cancelled"])
+        : this.random.pick(["draft", "open", "open", "picking", "shipped"]);
     const payments =
-      status === 'invoiced'
+      status === "invoiced"
         ? [
             {
               _id: seededLineId(customer.company.id, 99, orderDate.getTime()),
               payment_date: new Date(orderDate.getTime() + 20 * dayMs).toISOString(),
-              payment_method: this.random.pick(['ach', 'check', 'card', 'wire']),
+              payment_method: this.random.pick(["ach", "check", "card", "wire"]),
               payment_amount: total,
               payment_cleared: true,
             },
           ]
         : [];
     this.create(
-      'order',
+      "order",
       {
         order_customer: customer.company.id,
         order_ship_to: this.random.pick(customer.shipTo).id,
         order_status: status,
         order_date: orderDate.toISOString(),
         order_due_date: new Date(orderDate.getTime() + this.random.integer(2, 10) * dayMs).toISOString(),
-        order_po_number: this.random.chance(0.6) ? `PO-${this.random.integer(10000, 99999)}` : '',
+        order_po_number: this.random.chance(0.6) ? `PO-${this.random.integer(10000, 99999)}` : "",
         order_lines: lines,
         order_payments: payments,
         order_total: total,
         order_notes: this.random.pick(this.names.order_notes),
-        order_cancel_reason: status === 'cancelled' ? 'Customer changed plans' : '',
-        document_tags: this.random.chance(0.1) ? ['rush'] : [],
+        order_cancel_reason: status === "cancelled" ? "Customer changed plans" : "",
+        document_tags: this.random.chance(0.1) ? ["rush"] : [],
       },
       daysAgo,
     );
@@ -316,7 +358,7 @@ class BusinessSeed {
 }
 
 function seededLineId(parent: string, index: number, time: number): string {
-  return `${parent.slice(0, 12)}${(time / 1000).toString(16).slice(-8)}${index.toString(16).padStart(4, '0')}`;
+  return `${parent.slice(0, 12)}${(time / 1000).toString(16).slice(-8)}${index.toString(16).padStart(4, "0")}`;
 }
 
 /**
@@ -331,7 +373,7 @@ export async function seedDatabase(
   dataRoot: string = defaultDataRoot,
 ): Promise<void> {
   const anchor = Math.floor(Date.now() / dayMs) * dayMs;
-  const users = readSeedFile<SeedUser[]>(dataRoot, 'users.json');
+  const users = readSeedFile<SeedUser[]>(dataRoot, "users.json");
   const passwordHashes = await Promise.all(users.map(() => hashPassword(settings.demoPassword)));
   db.transaction(() => {
     const authors = seedUsers(db, users, passwordHashes, settings);
@@ -343,5 +385,5 @@ export async function seedDatabase(
     db.prepare("INSERT INTO meta (key, value) VALUES ('seeded', ?)").run(new Date().toISOString());
   })();
   // The list queries pick their indexes from table statistics; give them the real ones.
-  db.exec('ANALYZE');
+  db.exec("ANALYZE");
 }
