@@ -12,6 +12,11 @@ export interface Caller extends Session {
 type Result = JsonObject | Promise<JsonObject>;
 type OpenHandler = (body: JsonObject) => Result;
 type SignedInHandler = (body: JsonObject, caller: Caller) => Result;
+/** Gets the request itself, unread: for multipart forms, which it streams. */
+type UploadHandler = (request: Request, caller: Caller) => Result;
+
+type Endpoint =
+  { kind: "json"; open: boolean; handler: SignedInHandler } | { kind: "upload"; handler: UploadHandler };
 
 export const bodyLimit = "1mb";
 
@@ -22,7 +27,7 @@ function bearerToken(request: Request): string | undefined {
 
 /** The JSON endpoints: POST /api/NAME with an object body, answered with an object or `{ error }`. */
 export class Api {
-  private readonly endpoints = new Map<string, { open: boolean; handler: SignedInHandler }>();
+  private readonly endpoints = new Map<string, Endpoint>();
 
   constructor(
     private readonly sessions: SessionStore,
@@ -31,11 +36,16 @@ export class Api {
 
   /** An endpoint that needs no access token. */
   open(name: string, handler: OpenHandler): void {
-    this.endpoints.set(name, { open: true, handler: (body) => handler(body) });
+    this.endpoints.set(name, { kind: "json", open: true, handler: (body) => handler(body) });
   }
 
   signedIn(name: string, handler: SignedInHandler): void {
-    this.endpoints.set(name, { open: false, handler });
+    this.endpoints.set(name, { kind: "json", open: false, handler });
+  }
+
+  /** A signed-in endpoint that takes a multipart form instead of JSON. */
+  signedInUpload(name: string, handler: UploadHandler): void {
+    this.endpoints.set(name, { kind: "upload", handler });
   }
 
   private caller(request: Request): Caller {
@@ -46,9 +56,18 @@ export class Api {
 
   router(): express.Router {
     const router = express.Router();
-    router.post("/api/:name", express.json({ limit: bodyLimit }), async (request, response) => {
+    const parseJson = express.json({ limit: bodyLimit });
+    router.post("/api/:name", async (request, response) => {
       const endpoint = this.endpoints.get(request.params.name);
       if (!endpoint) throw notFound(`Unknown endpoint: ${request.path}`);
+      if (endpoint.kind === "upload") {
+        // The token is checked before a byte of the form is read.
+        response.json(await endpoint.handler(request, this.caller(request)));
+        return;
+      }
+      await new Promise<void>((resolve, reject) =>
+        parseJson(request, response, (error?: unknown) => (error ? reject(error) : resolve())),
+      );
       const body: unknown = request.body ?? {};
       const caller = endpoint.open ? undefined : this.caller(request);
       if (!isObject(body)) throw badRequest("The request body must be a JSON object");
