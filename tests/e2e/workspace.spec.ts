@@ -222,3 +222,51 @@ test("lowering the capacity moves docked documents out with their edits, and a r
   await expect(floating(page).first().locator(".os-box__title")).toHaveText(floatTitle);
   expect(await page.evaluate(() => localStorage.getItem("os_dock_capacity"))).toBe("1");
 });
+
+test("a file dropped on a document box is uploaded to its record; dropped elsewhere it goes nowhere", async ({
+  page,
+}) => {
+  await signIn(page, { os_dock_capacity: "1", os_data_left_width: "400" });
+  await expect(rows(page)).toHaveCount(25);
+  await rows(page).nth(5).click();
+  const docked = box(page, "dock-left");
+  await expect(docked.getByLabel("Record")).toHaveValue(/"_id"/);
+  const documentId = JSON.parse(await docked.getByLabel("Record").inputValue())._id as string;
+
+  // A drop as the browser delivers one from the desktop: a DataTransfer holding a File.
+  const dropAt = (selector: string, name: string) =>
+    page.evaluate(
+      ([target, fileName]) => {
+        const element = document.querySelector(target) as HTMLElement;
+        const rect = element.getBoundingClientRect();
+        const transfer = new DataTransfer();
+        transfer.items.add(
+          new File([new Uint8Array([0, 255, 7])], fileName, { type: "application/octet-stream" }),
+        );
+        const at = { clientX: rect.x + rect.width / 2, clientY: rect.y + rect.height / 2 };
+        for (const type of ["dragenter", "dragover", "drop"])
+          element.dispatchEvent(
+            new DragEvent(type, { bubbles: true, cancelable: true, dataTransfer: transfer, ...at }),
+          );
+      },
+      [selector, name] as const,
+    );
+
+  const uploaded = page.waitForResponse((response) => response.url().endsWith("api/addFile"));
+  await dropAt('[data-box-id="dock-left"] .os-box__content', "dropped.bin");
+  expect((await uploaded).status()).toBe(200);
+  await dropAt(".os-lookup__rows", "nowhere.bin");
+  await docked.getByRole("button", { name: "files", exact: true }).click();
+  const panel = docked.getByRole("complementary", { name: "Files" });
+  await expect(panel.locator(".os-files__item")).toHaveCount(1);
+  await expect(panel).toContainText("dropped.bin");
+
+  const token = await page.evaluate(() => localStorage.getItem("localAccessToken"));
+  const listed = await page.request.post(`${server.baseUrl}api/filesFetch`, {
+    headers: { Authorization: `Bearer ${token}` },
+    data: { document_id: documentId, options: { folder_entity: "order" } },
+  });
+  expect((await listed.json()).file_docs.map((file: { file_name: string }) => file.file_name)).toEqual([
+    "dropped.bin",
+  ]);
+});
