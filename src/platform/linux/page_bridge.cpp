@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "lib/byte_array_json.h"
 #include "platform/linux/gobject_ptr.h"
 
 namespace quorvel::platform::gtk {
@@ -165,19 +166,22 @@ gboolean PageBridge::handle_message(JSCValue* body, WebKitScriptMessageReply* re
   GObjectPtr<JSCContext> context(JSC_CONTEXT(g_object_ref(jsc_value_get_context(body))));
   auto shared_context = std::shared_ptr<JSCContext>(context.release(), GObjectUnref{});
 
-  table->dispatch(js_string(body, "name"), js_string(body, "args"), window_,
-                  [shared_reply, shared_context](CommandResult result) {
-                    on_main_thread([shared_reply, shared_context, result = std::move(result)] {
-                      if (!result) {
-                        webkit_script_message_reply_return_error_message(shared_reply.get(), result.error().c_str());
-                        return;
-                      }
-                      const std::string text =
-                          result.value().dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-                      GObjectPtr<JSCValue> value(jsc_value_new_from_json(shared_context.get(), text.c_str()));
-                      webkit_script_message_reply_return_value(shared_reply.get(), value.get());
-                    });
-                  });
+  table->dispatch(
+      js_string(body, "name"), js_string(body, "args"), window_, [shared_reply, shared_context](CommandResult result) {
+        on_main_thread([shared_reply, shared_context, result = std::move(result)] {
+          if (!result) {
+            webkit_script_message_reply_return_error_message(shared_reply.get(), result.error().c_str());
+            return;
+          }
+          // Bytes (a file's contents) go out as an array of integers, written directly.
+          const auto& answer = result.value();
+          const std::string text = answer.is_binary()
+                                       ? byte_array_json(answer.get_binary())
+                                       : answer.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+          GObjectPtr<JSCValue> value(jsc_value_new_from_json(shared_context.get(), text.c_str()));
+          webkit_script_message_reply_return_value(shared_reply.get(), value.get());
+        });
+      });
   return TRUE;
 }
 
