@@ -6,8 +6,9 @@ import { type StartedServer, startServer } from "../../tools/local-server/test-s
 import type { DesktopApp } from "../support/desktopApp";
 import { repoRoot } from "../support/desktopApp";
 import { stopProcess, waitFor } from "../support/display";
+import { chooseInFileDialog } from "../support/fileDialog";
 import { homeForServer, startSignedIn } from "../support/signedInDesktop";
-import { theOnlyWindow, visibleWindowsNamed, windowOrigin, xdotool } from "../support/x11";
+import { theOnlyWindow, windowOrigin, xdotool } from "../support/x11";
 
 // Files attached to a record in the real app: picked with the desktop's file dialog,
 // read by the native side and uploaded; and dropped onto a box from another application.
@@ -70,23 +71,7 @@ test("a file picked in the desktop's file dialog is read and uploaded to the rec
   await app.execute(`document.querySelector('[data-box-id="dock-left"] .os-box__footer-button').click()`);
   await waitFor(() => app.execute<boolean>("return !!document.querySelector('.os-files__add')"));
   await app.execute("document.querySelector('.os-files__add').click()");
-  const dialog = await theOnlyWindow(display, "Select files to upload");
-  await xdotool(display, "windowactivate", "--sync", dialog);
-  await waitFor(async () => (await xdotool(display, "getactivewindow")).trim() === dialog);
-  // Ctrl+L focuses the location entry (and selects what it holds); Return chooses the
-  // typed file, or once more if the entry was still completing the name.
-  await xdotool(display, "key", "ctrl+l");
-  await xdotool(display, "type", "--delay", "15", picked);
-  await xdotool(display, "key", "Return");
-  let pressed = Date.now();
-  await waitFor(async () => {
-    if ((await visibleWindowsNamed(display, "Select files to upload")).length === 0) return true;
-    if (Date.now() - pressed > 2000) {
-      await xdotool(display, "key", "Return");
-      pressed = Date.now();
-    }
-    return false;
-  }, 12_000);
+  await chooseInFileDialog(display, picked);
 
   await waitFor(async () => (await filesOf(documentId)).length > 0, 20_000);
   expect(await filesOf(documentId)).toEqual(["delivery note.pdf"]);

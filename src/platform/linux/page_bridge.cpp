@@ -73,9 +73,12 @@ std::string PageBridge::bridge_script() const {
   const token = ")js" +
          token_ + R"js(";
   const listeners = new Map();
+  // A result arrives as its JSON text behind one "=" (so that nothing on the way reads it
+  // as a value) and is parsed here, by the page's own engine, in one go.
   const send = (kind, name, args) =>
     handler.postMessage({ kind, name: String(name), args: JSON.stringify(args ?? {}), token })
-      .catch((error) => { throw typeof error === "string" ? error : String(error?.message ?? error); });
+      .then((reply) => JSON.parse(reply.slice(1)),
+            (error) => { throw typeof error === "string" ? error : String(error?.message ?? error); });
   const bridge = {
     invoke: (name, args) => send("invoke", name, args),
     shell: (name, args) => send("shell", name, args),
@@ -178,7 +181,10 @@ gboolean PageBridge::handle_message(JSCValue* body, WebKitScriptMessageReply* re
           const std::string text = answer.is_binary()
                                        ? byte_array_json(answer.get_binary())
                                        : answer.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-          GObjectPtr<JSCValue> value(jsc_value_new_from_json(shared_context.get(), text.c_str()));
+          // The text crosses to the page as one string and is parsed there: a JavaScript
+          // value built here would cross element by element, which takes seconds for a
+          // file's bytes.
+          GObjectPtr<JSCValue> value(jsc_value_new_string(shared_context.get(), ("=" + text).c_str()));
           webkit_script_message_reply_return_value(shared_reply.get(), value.get());
         });
       });
