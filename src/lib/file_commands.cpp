@@ -37,7 +37,7 @@ CommandResult read_file_bytes(const PickedFiles& picked, const std::string& path
   if (!contents) return fail(contents.error());
   if (!identity->has_value() || **identity != contents.value().identity)
     return fail(path + " is no longer the file that was chosen in the file dialog");
-  // Binary: the page bridge writes it as an array of integers without a JSON value per byte.
+  // Binary: the page bridge sends it without a JSON value per byte; the page gets an array of integers.
   return nlohmann::ordered_json::binary(std::move(contents.value().bytes));
 }
 

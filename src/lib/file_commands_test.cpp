@@ -6,7 +6,6 @@
 #include <fstream>
 #include <future>
 
-#include "lib/byte_array_json.h"
 #include "lib/testing/temp_folder.h"
 #include "lib/utf8.h"
 
@@ -33,7 +32,8 @@ void write_file(const fs::path& path, const std::string& bytes) { std::ofstream(
 std::string as_page_json(const CommandResult& result) {
   if (!result) return "error: " + result.error();
   const auto& value = result.value();
-  return value.is_binary() ? byte_array_json(value.get_binary()) : value.dump();
+  return value.is_binary() ? nlohmann::json(static_cast<const std::vector<std::uint8_t>&>(value.get_binary())).dump()
+                           : value.dump();
 }
 
 struct Picked {
@@ -153,13 +153,6 @@ TEST(FileCommands, RunOnTheRuntimeAndCheckTheirArguments) {
   EXPECT_EQ(call("read_file_bytes", "{}"), "error: command read_file_bytes missing required key path");
   EXPECT_EQ(call("read_file_bytes", R"({"path":7})"),
             "error: invalid args `path` for command `read_file_bytes`: invalid type: integer `7`, expected a string");
-}
-
-TEST(ByteArrayJson, WritesEveryByteValueAsItsDecimalNumber) {
-  std::vector<std::uint8_t> all(256);
-  for (int i = 0; i < 256; ++i) all[i] = static_cast<std::uint8_t>(i);
-  EXPECT_EQ(byte_array_json(all), nlohmann::json(all).dump());
-  EXPECT_EQ(byte_array_json({}), "[]");
 }
 
 TEST(Utf8, TellsWellFormedTextFromOtherBytes) {

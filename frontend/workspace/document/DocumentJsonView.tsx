@@ -1,4 +1,4 @@
-import { useEffect, useState } from "react";
+import { useEffect, useMemo, useState } from "react";
 import { isRecord, type Rec } from "../records";
 import { type DocumentRecordInput, useDocumentRecord } from "./useDocumentRecord";
 import "./documentJsonView.css";
@@ -35,6 +35,8 @@ export function DocumentJsonView(props: DocumentRecordInput) {
     if (data) setText((current) => (sameJson(current, data) ? current : format(data)));
   }, [data]);
 
+  const invalid = useMemo(() => parsedObject(text) === null, [text]);
+
   if (loading) return <p className="os-json__status">Loading…</p>;
   if (!data) return <p className="os-json__status">Failed to load document.</p>;
 
@@ -43,7 +45,6 @@ export function DocumentJsonView(props: DocumentRecordInput) {
     const parsed = parsedObject(next);
     if (parsed) setData(parsed);
   };
-  const invalid = parsedObject(text) === null;
 
   return (
     <div className="os-json">

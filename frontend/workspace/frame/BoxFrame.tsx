@@ -13,7 +13,7 @@ import { usePostForm } from "../../foundation/postFetch";
 import { appSounds, useSound } from "../../foundation/sound";
 import { useConfig } from "../config/useConfig";
 import type { Rec } from "../records";
-import { useWorkSpaceActions, useWorkSpaceState } from "../windows/useWorkSpace";
+import { useWorkSpaceActions } from "../windows/useWorkSpace";
 import type { DockSide } from "../windows/windowModel";
 import { BoxFooter } from "./BoxFooter";
 import { BoxHeader } from "./BoxHeader";
@@ -61,6 +61,8 @@ export interface BoxShell {
 export interface BoxFrameProps {
   box: BoxIdentity;
   shell: BoxShell;
+  /** The dock capacity, which decides the clip buttons. */
+  capacity: number;
   elementRef: RefObject<HTMLElement | null>;
   content: ReactNode;
 }
@@ -70,13 +72,12 @@ export interface BoxFrameProps {
  * panel, a footer, closing with confirmation, file drops and uploads. Floating boxes
  * also move, resize and come to the front; docked boxes adapt to their column's width.
  */
-export function BoxFrame({ box, shell, elementRef: element, content }: BoxFrameProps) {
+export function BoxFrame({ box, shell, capacity, elementRef: element, content }: BoxFrameProps) {
   const { boxId, documentId, entity } = box;
   const floating = box.place === "float";
   const dockSide: DockSide | null =
     box.place === "dock-left" ? "left" : box.place === "dock-right" ? "right" : null;
   const actions = useWorkSpaceActions();
-  const { dockCapacity } = useWorkSpaceState();
   const { postFetch } = useConfig();
   const postForm = usePostForm("quorvel");
   const playWarning = useSound(appSounds.warning);
@@ -246,7 +247,7 @@ export function BoxFrame({ box, shell, elementRef: element, content }: BoxFrameP
   const controls = headerControls({
     place: box.place,
     widthClass: width,
-    capacity: dockCapacity,
+    capacity,
     kind: box.kind,
     readonly: box.readonly,
     canSave: configCtx.canSave,

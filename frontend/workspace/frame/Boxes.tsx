@@ -14,7 +14,15 @@ export function isDocumentKind(kind: string): boolean {
 }
 
 /** A floating box: placed, dragged and resized by the pointer. */
-export function FloatingBox({ entry, content }: { entry: FloatEntry; content: ReactNode }) {
+export function FloatingBox({
+  entry,
+  capacity,
+  content,
+}: {
+  entry: FloatEntry;
+  capacity: number;
+  content: ReactNode;
+}) {
   const element = useRef<HTMLElement>(null);
   const geometry = useFloatGeometry(entry, element);
   const document = isDocumentKind(entry.kind);
@@ -35,6 +43,7 @@ export function FloatingBox({ entry, content }: { entry: FloatEntry; content: Re
       box={box}
       elementRef={element}
       content={content}
+      capacity={capacity}
       shell={{
         widthClass: "wide",
         placement,
@@ -58,11 +67,13 @@ export function DockedBox({
   side,
   entity,
   documentId,
+  capacity,
   content,
 }: {
   side: DockSide;
   entity: string;
   documentId: string;
+  capacity: number;
   content: ReactNode;
 }) {
   const element = useRef<HTMLElement>(null);
@@ -79,6 +90,12 @@ export function DockedBox({
     snapshot: null,
   };
   return (
-    <BoxFrame box={box} elementRef={element} content={content} shell={{ widthClass: widthClass(width) }} />
+    <BoxFrame
+      box={box}
+      elementRef={element}
+      content={content}
+      capacity={capacity}
+      shell={{ widthClass: widthClass(width) }}
+    />
   );
 }

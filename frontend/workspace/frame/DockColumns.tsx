@@ -17,7 +17,7 @@ import {
 import { useColumnDrag } from "./useColumnDrag";
 import "./dockColumns.css";
 
-function DockSlot({ side, entry }: { side: DockSide; entry: DockEntry | null }) {
+function DockSlot({ side, entry, capacity }: { side: DockSide; entry: DockEntry | null; capacity: number }) {
   if (!entry) return <div className="os-dock__empty" data-dock-slot={side} />;
   const payload = {
     _id: entry.documentId,
@@ -31,6 +31,7 @@ function DockSlot({ side, entry }: { side: DockSide; entry: DockEntry | null }) 
       side={side}
       entity={entry.entity}
       documentId={entry.documentId}
+      capacity={capacity}
       content={
         <BoxContent kind={entry.entity} documentId={entry.documentId} payload={payload} readonly={false} />
       }
@@ -99,7 +100,7 @@ export function DockColumns({ renderList }: { renderList: (compact: boolean) => 
           <ColumnHandle onPointerDown={dragList} />
           <div className="os-dock__column" ref={centre}>
             <ScopedOpenBoxContext.Provider value={openBesideLeft}>
-              <DockSlot side="left" entry={dockLeft} />
+              <DockSlot side="left" entry={dockLeft} capacity={dockCapacity} />
             </ScopedOpenBoxContext.Provider>
           </div>
         </>
@@ -108,7 +109,7 @@ export function DockColumns({ renderList }: { renderList: (compact: boolean) => 
         <>
           <ColumnHandle onPointerDown={dragRight} />
           <div className="os-dock__column" style={{ width: rightWidth, flex: "none" }}>
-            <DockSlot side="right" entry={dockRight} />
+            <DockSlot side="right" entry={dockRight} capacity={dockCapacity} />
           </div>
         </>
       )}

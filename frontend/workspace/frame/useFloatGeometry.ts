@@ -40,12 +40,17 @@ export function useFloatGeometry(entry: FloatEntry, element: RefObject<HTMLEleme
       followPointer(
         event,
         (dx, dy) => {
+          // A transform moves the drawn box without laying anything out again.
           const position = at(dx, dy);
-          if (!element.current) return;
-          element.current.style.left = `${position.x}px`;
-          element.current.style.top = `${position.y}px`;
+          if (element.current)
+            element.current.style.transform = `translate(${position.x - start.x}px, ${position.y - start.y}px)`;
         },
-        (dx, dy) => commit({ ...start, ...at(dx, dy) }),
+        (dx, dy) => {
+          const position = at(dx, dy);
+          const style = element.current?.style;
+          if (style) Object.assign(style, { transform: "", left: `${position.x}px`, top: `${position.y}px` });
+          commit({ ...start, ...position });
+        },
       );
     },
     [entry.id, element, focusFloat, commit],

@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "lib/byte_array_json.h"
+#include "platform/file_drop.h"
 #include "platform/linux/gobject_ptr.h"
 
 namespace quorvel::platform::gtk {
@@ -73,11 +73,17 @@ std::string PageBridge::bridge_script() const {
   const token = ")js" +
          token_ + R"js(";
   const listeners = new Map();
-  // A result arrives as its JSON text behind one "=" (so that nothing on the way reads it
-  // as a value) and is parsed here, by the page's own engine, in one go.
+  // A result arrives as one string, which nothing on the way reads as a value: "=" and
+  // its JSON text, or "#" and the base64 of bytes, which become an array of integers.
+  const bytesOf = (base64) => {
+    const binary = atob(base64);
+    const bytes = new Array(binary.length);
+    for (let i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i);
+    return bytes;
+  };
   const send = (kind, name, args) =>
     handler.postMessage({ kind, name: String(name), args: JSON.stringify(args ?? {}), token })
-      .then((reply) => JSON.parse(reply.slice(1)),
+      .then((reply) => (reply[0] === "#" ? bytesOf(reply.slice(1)) : JSON.parse(reply.slice(1))),
             (error) => { throw typeof error === "string" ? error : String(error?.message ?? error); });
   const bridge = {
     invoke: (name, args) => send("invoke", name, args),
@@ -176,15 +182,18 @@ gboolean PageBridge::handle_message(JSCValue* body, WebKitScriptMessageReply* re
             webkit_script_message_reply_return_error_message(shared_reply.get(), result.error().c_str());
             return;
           }
-          // Bytes (a file's contents) go out as an array of integers, written directly.
+          // The result crosses to the page as one string, decoded there: a JavaScript value
+          // built here would cross element by element, which takes seconds for a file's
+          // bytes. Bytes travel as base64 and become an array of integers in the page.
           const auto& answer = result.value();
-          const std::string text = answer.is_binary()
-                                       ? byte_array_json(answer.get_binary())
-                                       : answer.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-          // The text crosses to the page as one string and is parsed there: a JavaScript
-          // value built here would cross element by element, which takes seconds for a
-          // file's bytes.
-          GObjectPtr<JSCValue> value(jsc_value_new_string(shared_context.get(), ("=" + text).c_str()));
+          std::string text;
+          if (answer.is_binary()) {
+            const auto& bytes = answer.get_binary();
+            text = "#" + base64_encode(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+          } else {
+            text = "=" + answer.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+          }
+          GObjectPtr<JSCValue> value(jsc_value_new_string(shared_context.get(), text.c_str()));
           webkit_script_message_reply_return_value(shared_reply.get(), value.get());
         });
       });
