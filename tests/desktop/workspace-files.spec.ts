@@ -1,11 +1,10 @@
-import { type ChildProcess, spawn } from "node:child_process";
 import { writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { expect, test } from "@playwright/test";
 import { type StartedServer, startServer } from "../../tools/local-server/test-support/startServer.mjs";
 import type { DesktopApp } from "../support/desktopApp";
-import { repoRoot } from "../support/desktopApp";
-import { stopProcess, waitFor } from "../support/display";
+import { waitFor } from "../support/display";
+import { dropFilesFromAnotherApp } from "../support/dragSource";
 import { chooseInFileDialog } from "../support/fileDialog";
 import { homeForServer, startSignedIn } from "../support/signedInDesktop";
 import { theOnlyWindow, windowOrigin, xdotool } from "../support/x11";
@@ -100,54 +99,19 @@ test("a file dropped from another application onto a box is uploaded to its reco
     `const r = document.querySelector('[data-box-id="dock-left"] .os-box__content').getBoundingClientRect();
      return { x: r.x, y: r.y, width: r.width, height: r.height };`,
   );
-  const source: ChildProcess = spawn(join(repoRoot, "build/quorvel_test_drag_source"), [dropped], {
-    env: { ...process.env, DISPLAY: display },
-    stdio: "ignore",
-  });
-  try {
-    const sourceWindow = await theOnlyWindow(display, "drag source");
-    await xdotool(display, "windowmove", sourceWindow, "1400", "850");
-    const from = await windowOrigin(display, sourceWindow);
-    const origin = await windowOrigin(display, appWindow);
-    const target = { x: origin.x + box.x + box.width / 2, y: origin.y + box.y + box.height / 2 };
-    await xdotool(display, "mousemove", String(from.x + 80), String(from.y + 40));
-    await xdotool(display, "mousedown", "1");
-    for (const [dx, dy] of [
-      [20, 0],
-      [-200, -200],
-      [-600, -400],
-    ])
-      await xdotool(
-        display,
-        "mousemove",
-        String(from.x + 80 + (dx as number)),
-        String(from.y + 40 + (dy as number)),
-      );
-    // WebKit answers each position only after the page's dragover handler has run.
-    for (let step = 0; step < 8; step++) {
-      await xdotool(
-        display,
-        "mousemove",
-        String(Math.round(target.x + step * 4)),
-        String(Math.round(target.y)),
-      );
-      await new Promise((settle) => setTimeout(settle, 100));
-    }
-    // The box under the pointer is marked as the drop target.
-    await waitFor(() =>
-      app.execute<boolean>(
-        `return document.querySelector('[data-box-id="dock-left"]').hasAttribute('data-drop-target')`,
-      ),
+  const origin = await windowOrigin(display, appWindow);
+  // The box under the pointer is marked as the drop target while the files hover.
+  const marked = () =>
+    app.execute<boolean>(
+      `return document.querySelector('[data-box-id="dock-left"]').hasAttribute('data-drop-target')`,
     );
-    await xdotool(display, "mouseup", "1");
-    await waitFor(async () => (await filesOf(documentId)).length > 0, 20_000);
-    expect(await filesOf(documentId)).toEqual(["photo.png"]);
-    expect(
-      await app.execute<boolean>(
-        `return document.querySelector('[data-box-id="dock-left"]').hasAttribute('data-drop-target')`,
-      ),
-    ).toBe(false);
-  } finally {
-    await stopProcess(source);
-  }
+  await dropFilesFromAnotherApp(
+    display,
+    [dropped],
+    { x: origin.x + box.x + box.width / 2, y: origin.y + box.y + box.height / 2 },
+    () => waitFor(marked),
+  );
+  await waitFor(async () => (await filesOf(documentId)).length > 0, 20_000);
+  expect(await filesOf(documentId)).toEqual(["photo.png"]);
+  expect(await marked()).toBe(false);
 });

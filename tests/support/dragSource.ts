@@ -1,0 +1,44 @@
+import { type ChildProcess, spawn } from "node:child_process";
+import { join } from "node:path";
+import { repoRoot } from "./desktopApp";
+import { stopProcess } from "./display";
+import { theOnlyWindow, windowOrigin, xdotool } from "./x11";
+
+/**
+ * Drags files from another application (the test drag source, which offers them as a
+ * file manager would) to a point on the screen and drops them there. The pointer hovers
+ * over the point for a while first: WebKit answers each drag position only after the
+ * page's dragover handler has run. `whileHovering` runs before the drop.
+ */
+export async function dropFilesFromAnotherApp(
+  display: string,
+  files: string[],
+  at: { x: number; y: number },
+  whileHovering: () => Promise<unknown> = async () => {},
+): Promise<void> {
+  const source: ChildProcess = spawn(join(repoRoot, "build/quorvel_test_drag_source"), files, {
+    env: { ...process.env, DISPLAY: display },
+    stdio: "ignore",
+  });
+  try {
+    const sourceWindow = await theOnlyWindow(display, "drag source");
+    await xdotool(display, "windowmove", sourceWindow, "1400", "850");
+    const from = await windowOrigin(display, sourceWindow);
+    await xdotool(display, "mousemove", String(from.x + 80), String(from.y + 40));
+    await xdotool(display, "mousedown", "1");
+    for (const [dx, dy] of [
+      [20, 0],
+      [-200, -200],
+      [-600, -400],
+    ] as const)
+      await xdotool(display, "mousemove", String(from.x + 80 + dx), String(from.y + 40 + dy));
+    for (let step = 0; step < 8; step++) {
+      await xdotool(display, "mousemove", String(Math.round(at.x + step * 5)), String(Math.round(at.y)));
+      await new Promise((settle) => setTimeout(settle, 100));
+    }
+    await whileHovering();
+    await xdotool(display, "mouseup", "1");
+  } finally {
+    await stopProcess(source);
+  }
+}
