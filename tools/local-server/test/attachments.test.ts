@@ -38,7 +38,7 @@ async function firstHit(user: UserClient, entity: string): Promise<Body> {
 interface UploadForm {
   entity?: string;
   documentId?: string;
-  file?: { name: string; bytes: Uint8Array; type?: string };
+  file?: { name: string; bytes: Uint8Array<ArrayBuffer>; type?: string };
 }
 
 async function upload(form: UploadForm, token: string | null = admin.token): Promise<Answer> {

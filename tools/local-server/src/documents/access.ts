@@ -26,7 +26,9 @@ export class DocumentAccess {
   checkEditable(caller: Caller, entity: string): void {
     if (!caller.rights.canView(entity)) throw notFound(`Unknown entity "${entity}"`);
     if (!caller.rights.canEdit(entity)) {
-      throw conflict(`Your role can view but not change ${this.catalog.entities.get(entity)!.label} records`);
+      throw conflict(
+        `Your role can view but not change ${this.catalog.entities.get(entity)?.label ?? entity} records`,
+      );
     }
   }
 }

@@ -10,8 +10,9 @@ export function snapshotId(documentId: string, revision: number): string {
 
 export function parseSnapshotId(id: string): { documentId: string; revision: number } {
   const match = /^([^@]+)@([1-9][0-9]{0,8})$/.exec(id);
-  if (!match) throw badRequest(`"${id}" is not a snapshot id`);
-  return { documentId: match[1]!, revision: Number(match[2]) };
+  const [, documentId, revision] = match ?? [];
+  if (!documentId || !revision) throw badRequest(`"${id}" is not a snapshot id`);
+  return { documentId, revision: Number(revision) };
 }
 
 interface HistoryRow {
