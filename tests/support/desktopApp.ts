@@ -64,15 +64,7 @@ export class DesktopApp {
         },
       },
     })) as { sessionId: string };
-    const app = new DesktopApp(
-      display,
-      home,
-      environment,
-      driver,
-      base,
-      created.sessionId,
-      !options.home,
-    );
+    const app = new DesktopApp(display, home, environment, driver, base, created.sessionId, !options.home);
     await app.waitForPage();
     return app;
   }

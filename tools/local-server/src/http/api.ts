@@ -22,7 +22,9 @@ function bearerToken(request: Request): string | undefined {
 
 /** The JSON endpoints: POST /api/NAME with an object body, answered with an object or `{ error }`. */
 export class Api {
-  private readonly endpoints = new Map<string, { open: boolean; handler: SignedInHandler }>();
+  // Each endpoint first checks the request's access token (signed-in endpoints only),
+  // before the body is looked at, and gives the handler to run on the body.
+  private readonly endpoints = new Map<string, (request: Request) => OpenHandler>();
 
   constructor(
     private readonly sessions: SessionStore,
@@ -31,11 +33,14 @@ export class Api {
 
   /** An endpoint that needs no access token. */
   open(name: string, handler: OpenHandler): void {
-    this.endpoints.set(name, { open: true, handler: (body) => handler(body) });
+    this.endpoints.set(name, () => handler);
   }
 
   signedIn(name: string, handler: SignedInHandler): void {
-    this.endpoints.set(name, { open: false, handler });
+    this.endpoints.set(name, (request) => {
+      const caller = this.caller(request);
+      return (body) => handler(body, caller);
+    });
   }
 
   private caller(request: Request): Caller {
@@ -49,10 +54,10 @@ export class Api {
     router.post("/api/:name", express.json({ limit: bodyLimit }), async (request, response) => {
       const endpoint = this.endpoints.get(request.params.name);
       if (!endpoint) throw notFound(`Unknown endpoint: ${request.path}`);
+      const handle = endpoint(request);
       const body: unknown = request.body ?? {};
-      const caller = endpoint.open ? undefined : this.caller(request);
       if (!isObject(body)) throw badRequest("The request body must be a JSON object");
-      response.json(await endpoint.handler(body, caller!));
+      response.json(await handle(body));
     });
     return router;
   }

@@ -20,7 +20,9 @@ export function registerDocumentRoutes({ api, db, catalog, documents, locks, liv
   function checkEditable(caller: Caller, entity: string): void {
     if (!caller.rights.canView(entity)) throw notFound(`Unknown entity "${entity}"`);
     if (!caller.rights.canEdit(entity)) {
-      throw conflict(`Your role can view but not change ${catalog.entities.get(entity)!.label} records`);
+      throw conflict(
+        `Your role can view but not change ${catalog.entities.get(entity)?.label ?? entity} records`,
+      );
     }
   }
 
