@@ -4,7 +4,7 @@ import { createServer, type Server } from "node:http";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { expect, test } from "@playwright/test";
-import { DesktopApp, repoRoot } from "../support/desktopApp";
+import { buildDir, DesktopApp } from "../support/desktopApp";
 import { stopProcess, waitFor } from "../support/display";
 import { theOnlyWindow, windowOrigin, xdotool } from "../support/x11";
 
@@ -122,7 +122,7 @@ test.describe("links and dropped files", () => {
     writeFileSync(report, "Q3 figures\n");
     writeFileSync(scan, Buffer.from([0, 255, 128, 10, 13, 0]));
     await watchDrops();
-    const source: ChildProcess = spawn(join(repoRoot, "build/quorvel_test_drag_source"), [report, scan], {
+    const source: ChildProcess = spawn(join(buildDir, "quorvel_test_drag_source"), [report, scan], {
       env: { ...process.env, DISPLAY: display },
       stdio: "ignore",
     });
