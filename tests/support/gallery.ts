@@ -4,13 +4,13 @@ import { createServer, type Server } from "node:http";
 import type { AddressInfo } from "node:net";
 import { extname, join, relative, resolve, sep } from "node:path";
 import { test as base } from "@playwright/test";
+import { buildDir } from "./paths";
 
 // The development galleries (frontend/dev) built with the project's own script and
 // served from a throw-away local server, so the sound and chart specs and the UI
 // benchmark run against the same production-mode bundle a person would open.
 
 const frontend = resolve(import.meta.dirname, "../../frontend");
-const dist = resolve(import.meta.dirname, "../../build/dev-gallery");
 
 const contentTypes: Record<string, string> = {
   ".html": "text/html; charset=utf-8",
@@ -21,7 +21,8 @@ const contentTypes: Record<string, string> = {
   ".png": "image/png",
 };
 
-function buildGallery(): void {
+// Each parallel worker builds into a folder of its own: a build empties its folder first.
+function buildGallery(dist: string): void {
   execFileSync("npm", ["run", "--silent", "gallery:build"], {
     cwd: frontend,
     env: { ...process.env, QUORVEL_GALLERY_DIST: dist },
@@ -48,8 +49,9 @@ function serveStatic(root: string): Promise<Server> {
 export const test = base.extend<object, { galleryUrl: string }>({
   galleryUrl: [
     // biome-ignore lint/correctness/noEmptyPattern: Playwright fixtures take their dependencies first
-    async ({}, use) => {
-      buildGallery();
+    async ({}, use, workerInfo) => {
+      const dist = join(buildDir, "dev-gallery", String(workerInfo.parallelIndex));
+      buildGallery(dist);
       const server = await serveStatic(dist);
       const { port } = server.address() as AddressInfo;
       await use(`http://127.0.0.1:${port}`);
