@@ -11,6 +11,7 @@ import { buildDir } from "./paths";
 // benchmark run against the same production-mode bundle a person would open.
 
 const frontend = resolve(import.meta.dirname, "../../frontend");
+const dist = join(buildDir, "dev-gallery");
 
 const contentTypes: Record<string, string> = {
   ".html": "text/html; charset=utf-8",
@@ -21,8 +22,9 @@ const contentTypes: Record<string, string> = {
   ".png": "image/png",
 };
 
-// Each parallel worker builds into a folder of its own: a build empties its folder first.
-function buildGallery(dist: string): void {
+// Vite allows one build of the project at a time, so parallel workers cannot each build
+// their own: a run with several workers builds once first (`gallery.setup.ts`).
+export function buildGallery(): void {
   execFileSync("npm", ["run", "--silent", "gallery:build"], {
     cwd: frontend,
     env: { ...process.env, QUORVEL_GALLERY_DIST: dist },
@@ -46,12 +48,16 @@ function serveStatic(root: string): Promise<Server> {
   return new Promise((done) => server.listen(0, "127.0.0.1", () => done(server)));
 }
 
-export const test = base.extend<object, { galleryUrl: string }>({
+export interface GalleryOptions {
+  /** The run has built the galleries already; otherwise the worker builds them. */
+  galleryBuilt: boolean;
+}
+
+export const test = base.extend<object, GalleryOptions & { galleryUrl: string }>({
+  galleryBuilt: [false, { option: true, scope: "worker" }],
   galleryUrl: [
-    // biome-ignore lint/correctness/noEmptyPattern: Playwright fixtures take their dependencies first
-    async ({}, use, workerInfo) => {
-      const dist = join(buildDir, "dev-gallery", String(workerInfo.parallelIndex));
-      buildGallery(dist);
+    async ({ galleryBuilt }, use) => {
+      if (!galleryBuilt) buildGallery();
       const server = await serveStatic(dist);
       const { port } = server.address() as AddressInfo;
       await use(`http://127.0.0.1:${port}`);
