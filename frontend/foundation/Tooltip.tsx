@@ -63,7 +63,7 @@ export function Tooltip({
     const closeIfGone = () => {
       const element = anchor.current;
       const point = trigger === "hover" ? pointer.current : element && centreOf(element);
-      if (!element?.isConnected || (point && !anchorIsAt(element, point))) setOpen(false);
+      if (element && point && !anchorIsAt(element, point)) setOpen(false);
     };
     const observer = new MutationObserver(closeIfGone);
     observer.observe(document.body, { subtree: true, childList: true, attributes: true });
