@@ -3,6 +3,8 @@
 
 SHELL := /bin/bash
 BUILD_DIR ?= build
+# The scripts and test suites build into and run from the same folder.
+export BUILD_DIR
 FRONTEND_DIST := $(BUILD_DIR)/frontend-dist
 SERVER_DIR := tools/local-server
 JOBS ?= $(shell nproc)

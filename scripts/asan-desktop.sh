@@ -2,7 +2,8 @@
 # Runs desktop specs against an AddressSanitizer + LeakSanitizer + UBSan build of the app
 # (build-asan/) and lists every sanitizer report the app wrote. Too slow for `make test`
 # (the sanitizer build takes minutes, and the app runs several times slower); run it by
-# hand or through `make test-asan`. Needs a prior `make build` (front end, test helpers).
+# hand or through `make test-asan`. Needs a prior `make build` (front end, test helpers)
+# in BUILD_DIR (default build/).
 #
 #   scripts/asan-desktop.sh                      # every desktop spec
 #   scripts/asan-desktop.sh shell.spec.ts ...    # some of them
@@ -18,7 +19,7 @@ logs=${QUORVEL_ASAN_LOGS:-/tmp/quorvel-asan}
 
 if [ ! -f "$build_dir/build.ninja" ]; then
   cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DQUORVEL_FRONTEND_DIST="$root/build/frontend-dist" \
+    -DQUORVEL_FRONTEND_DIST="$(realpath -m "${BUILD_DIR:-build}/frontend-dist")" \
     -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-omit-frame-pointer" \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" || exit 1
 fi

@@ -31,7 +31,7 @@ mkdirSync(blobs, { recursive: true });
 
 const files = listFiles(dist).sort();
 const entries = files.map((file, index) => {
-  const key = "/" + relative(dist, file).split("\\").join("/");
+  const key = `/${relative(dist, file).split("\\").join("/")}`;
   const raw = readFileSync(file);
   const compressed = brotliCompressSync(raw, {
     params: { [constants.BROTLI_PARAM_QUALITY]: 11, [constants.BROTLI_PARAM_SIZE_HINT]: raw.length },

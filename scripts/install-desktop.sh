@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs the built app for the current user, so the desktop lists it and opens its
+# Installs the app built in BUILD_DIR (default build/) for the current user, so the desktop lists it and opens its
 # quorvel:// links (the welcome link of a new account) with it:
 #   $PREFIX/bin/quorvel                                   (PREFIX defaults to ~/.local)
 #   $XDG_DATA_HOME/applications/com.brenmark.quorvel.desktop
@@ -26,8 +26,9 @@ fi
 # The Exec key quotes the path in case it holds a space; the few characters that would
 # need escaping there (or in the sed below) are refused rather than escaped.
 case $bin in *[\"\`\$\\%\|\&]*) echo "cannot install to $bin: the path holds one of \" \` \$ \\ % | &"; exit 1 ;; esac
-[ -x build/quorvel ] || { echo "build/quorvel is missing: run make build first"; exit 1; }
-install -D -m 0755 build/quorvel "$bin"
+app=${BUILD_DIR:-build}/quorvel
+[ -x "$app" ] || { echo "$app is missing: run make build first"; exit 1; }
+install -D -m 0755 "$app" "$bin"
 install -D -m 0644 assets/icons/128x128.png "$icon"
 mkdir -p "$(dirname "$entry")"
 sed -e "s|@EXEC@|\"$bin\"|" "assets/linux/$id.desktop.in" >"$entry"

@@ -1,18 +1,24 @@
 #!/usr/bin/env bash
-# Formatting and static checks: clang-format for C++, Biome and tsc for TypeScript.
+# The one gate for formatting and static checks over the whole repository:
+# clang-format for C++, Biome for every TypeScript and JavaScript file (one
+# configuration at the root), and tsc for each TypeScript project.
+# A warning counts as a failure: nothing is left for later.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 echo "=== clang-format"
 git ls-files -co --exclude-standard 'src/*.cpp' 'src/*.h' | xargs -r clang-format --dry-run -Werror
 
-echo "=== front end: biome, tsc"
-(cd frontend && npx biome check . && npx tsc --noEmit)
+echo "=== biome: front end, local server, tests, scripts"
+frontend/node_modules/.bin/biome check --error-on-warnings .
 
-echo "=== test suites: tsc"
+echo "=== tsc: front end"
+(cd frontend && npx tsc --noEmit)
+
+echo "=== tsc: test suites"
 (cd tests && npx tsc --noEmit)
 
-if [ -f tools/local-server/package.json ] && grep -q '"lint"' tools/local-server/package.json; then
-  echo "=== local server"
-  (cd tools/local-server && npm run lint)
-fi
+echo "=== tsc: local server"
+(cd tools/local-server && npx tsc --noEmit -p .)
+
+echo "lint passed"

@@ -71,7 +71,7 @@ AppExit run_app(const LaunchArguments& arguments, std::unique_ptr<platform::Inst
       .automation = arguments.automation,
       .entry_query = entry_page_query(arguments),
       .icon_png = app_icon_png(),
-      .page_scripts = {std::string(link_click_script()), environment_provisioning_script(environments.addresses)},
+      .page_scripts = {std::string(link_click_script()), environment_provisioning_script(environments)},
   });
   if (!shell) throw std::runtime_error("cannot start the desktop shell: " + shell.error());
   platform::Shell& desktop = *shell.value();

@@ -1,5 +1,5 @@
-import { act, fireEvent, render, screen } from "@testing-library/react";
-import { describe, expect, it, vi } from "vitest";
+import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { afterAll, afterEach, beforeAll, describe, expect, it, vi } from "vitest";
 import { Tooltip } from "./Tooltip";
 
 describe("Tooltip", () => {
@@ -53,5 +53,46 @@ describe("Tooltip", () => {
     act(() => screen.getByRole("button").click());
     fireEvent.pointerDown(screen.getByText("elsewhere"));
     expect(screen.queryByRole("tooltip")).toBeNull();
+  });
+
+  describe("when its anchor goes away under a still pointer", () => {
+    // jsdom lays nothing out: the test says what is at any point.
+    let atPoint: Element | null = null;
+    const hitTest = vi.fn((_x: number, _y: number) => atPoint);
+    beforeAll(() =>
+      Object.defineProperty(document, "elementFromPoint", { value: hitTest, configurable: true }),
+    );
+    afterAll(() => Reflect.deleteProperty(document, "elementFromPoint"));
+    afterEach(() => hitTest.mockClear());
+
+    const open = (trigger: "hover" | "click") => {
+      render(
+        <Tooltip content="Settings" trigger={trigger}>
+          <button type="button">logo</button>
+        </Tooltip>,
+      );
+      const button = screen.getByRole("button");
+      atPoint = button;
+      if (trigger === "hover") fireEvent.mouseEnter(button, { clientX: 12, clientY: 8 });
+      else act(() => button.click());
+      expect(screen.getByRole("tooltip")).toBeTruthy();
+    };
+
+    it.each(["hover", "click"] as const)(
+      "a %s tooltip closes once a screen covers its anchor",
+      async (trigger) => {
+        open(trigger);
+        // Changes that leave the anchor where the user sees it keep the tooltip.
+        act(() => document.body.append(document.createElement("span")));
+        await waitFor(() => expect(hitTest).toHaveBeenCalled());
+        expect(screen.getByRole("tooltip")).toBeTruthy();
+
+        const screenOver = document.createElement("div");
+        atPoint = screenOver;
+        act(() => document.body.append(screenOver));
+        await waitFor(() => expect(screen.queryByRole("tooltip")).toBeNull());
+        if (trigger === "hover") expect(hitTest).toHaveBeenLastCalledWith(12, 8);
+      },
+    );
   });
 });

@@ -57,6 +57,17 @@ describe("postJson", () => {
     });
   });
 
+  it.each([
+    ["https://api.example/", "api/x", "https://api.example/api/x"],
+    ["https://api.example", "api/x", "https://api.example/api/x"],
+    ["https://api.example/v2//", "/api/x", "https://api.example/v2/api/x"],
+  ])("joins the base %s and the path %s with one slash", async (base, path, url) => {
+    store({ demoClientApi: base });
+    answer(200, "{}");
+    await postJson(path, {}, readSession());
+    expect(fetchMock.mock.calls[0]?.[0]).toBe(url);
+  });
+
   it("uses the main environment when systemEnv is unset, and sends the word null without a token", async () => {
     localStorage.removeItem("systemEnv");
     localStorage.removeItem("mainAccessToken");
@@ -72,6 +83,11 @@ describe("postJson", () => {
     [404, "<html>not here</html>", "Not Found", "Not Found"],
     [401, '{"error":""}', "Unauthorized", "Unauthorized"],
     [403, "", "Forbidden", "Forbidden"],
+    // HTTP/2 and some proxies send no status text.
+    [503, "", "", "HTTP 503"],
+    [500, '{"error":{"message":"disk full"}}', "Internal Server Error", "disk full"],
+    [502, '{"error":{"code":7}}', "Bad Gateway", "Bad Gateway"],
+    [400, '{"error":["a","b"]}', "", "HTTP 400"],
   ])(
     "turns a %i answer into an error with the status and the right text",
     async (status, body, statusText, text) => {

@@ -1,3 +1,4 @@
+import { apiAddress } from "./apiAddress";
 import type { Session } from "./session";
 
 /** A refused or failed server call: the text to show and, for a refusal, the HTTP status. */
@@ -11,9 +12,28 @@ export class RequestError extends Error {
   }
 }
 
+/**
+ * The readable text of an error value: a non-empty text itself, or the non-empty
+ * `message` of an error or error-like object; undefined for anything else, so that no
+ * one ever reads "[object Object]".
+ */
+export function errorText(error: unknown): string | undefined {
+  if (typeof error === "string") return error || undefined;
+  if (typeof error === "object" && error !== null && "message" in error && typeof error.message === "string")
+    return error.message || undefined;
+  return undefined;
+}
+
 /** The text of any failure, as the user should see it. */
 export function failureMessage(error: unknown): string {
-  return error instanceof Error ? error.message : String(error);
+  return errorText(error) ?? (typeof error === "object" && error !== null ? "Unknown error" : String(error));
+}
+
+/** What a refused request says: the answer's `error`, else the status text, else "HTTP <status>". */
+export function refusalMessage(answer: unknown, response: Pick<Response, "status" | "statusText">): string {
+  const error =
+    typeof answer === "object" && answer !== null ? (answer as { error?: unknown }).error : undefined;
+  return errorText(error) ?? (response.statusText || `HTTP ${response.status}`);
 }
 
 async function refusal(response: Response): Promise<RequestError> {
@@ -23,10 +43,7 @@ async function refusal(response: Response): Promise<RequestError> {
   } catch {
     // An unreadable body counts as an empty object.
   }
-  const error = (body as { error?: unknown } | null)?.error;
-  const message =
-    typeof error === "string" && error ? error : response.statusText || `HTTP ${response.status}`;
-  return new RequestError(message, response.status);
+  return new RequestError(refusalMessage(body, response), response.status);
 }
 
 function sessionHeaders(session: Session): Record<string, string> {
@@ -43,7 +60,7 @@ async function answerOf<T>(response: Response): Promise<T> {
 
 /** One JSON POST to the environment's API: no time-out, no retry. */
 export async function postJson<T = unknown>(path: string, body: object = {}, session: Session): Promise<T> {
-  const response = await fetch(`${session.clientApi ?? ""}${path}`, {
+  const response = await fetch(apiAddress(session.clientApi, path), {
     method: "POST",
     headers: { "Content-Type": "application/json", ...sessionHeaders(session) },
     body: JSON.stringify(body),
@@ -59,7 +76,7 @@ export async function postJson<T = unknown>(path: string, body: object = {}, ses
 export async function postForm<T = unknown>(path: string, form: FormData, session: Session): Promise<T> {
   if (!session.clientApi || !/^https?:\/\//i.test(session.clientApi))
     throw new RequestError(`The ${session.env} environment has no API address`);
-  const response = await fetch(`${session.clientApi}${path}`, {
+  const response = await fetch(apiAddress(session.clientApi, path), {
     method: "POST",
     headers: sessionHeaders(session),
     body: form,

@@ -15,10 +15,24 @@ using nlohmann::json;
 
 namespace {
 
+constexpr std::string_view kDefaultEntry = "default";
+
 // The name becomes part of a storage key, so only letters and digits.
 bool is_environment_name(std::string_view name) {
   return !name.empty() && name.size() <= 32 &&
          std::all_of(name.begin(), name.end(), [](unsigned char c) { return std::isalnum(c); });
+}
+
+// An address that request paths can be appended to: http(s), no query or fragment.
+bool is_base_address(const json& value) {
+  if (!value.is_string()) return false;
+  const auto& address = value.get_ref<const std::string&>();
+  return parse_web_address(address) && address.find_first_of("?#") == std::string::npos;
+}
+
+std::string with_trailing_slash(std::string address) {
+  if (!address.ends_with('/')) address += '/';
+  return address;
 }
 
 }  // namespace
@@ -31,13 +45,22 @@ EnvironmentAddresses parse_environment_file(std::string_view text, std::string_v
     return result;
   }
   for (const auto& [name, value] : document.items()) {
+    if (name == kDefaultEntry) {
+      if (value.is_string() && is_environment_name(value.get_ref<const std::string&>()))
+        result.default_environment = value.get<std::string>();
+      else
+        result.warnings.push_back(std::string(source) + ": \"default\" ignored, " + value.dump() +
+                                  " is not an environment name");
+      continue;
+    }
     const std::string where = std::string(source) + ": environment \"" + name + "\"";
     if (!is_environment_name(name)) {
       result.warnings.push_back(where + " ignored, the name must be letters and digits");
-    } else if (!value.is_string() || !parse_web_address(value.get<std::string>())) {
-      result.warnings.push_back(where + " ignored, its address " + value.dump() + " is not an http(s) address");
+    } else if (!is_base_address(value)) {
+      result.warnings.push_back(where + " ignored, its address " + value.dump() +
+                                " is not an http(s) address without query or fragment");
     } else {
-      result.addresses[name] = value.get<std::string>();
+      result.addresses[name] = with_trailing_slash(value.get<std::string>());
     }
   }
   return result;
@@ -56,17 +79,24 @@ EnvironmentAddresses read_environment_files(const std::vector<std::filesystem::p
     }
     auto parsed = parse_environment_file(text.str(), file.string());
     for (auto& [name, address] : parsed.addresses) merged.addresses[name] = std::move(address);
+    if (parsed.default_environment) merged.default_environment = std::move(parsed.default_environment);
     merged.warnings.insert(merged.warnings.end(), parsed.warnings.begin(), parsed.warnings.end());
   }
   return merged;
 }
 
-std::string environment_provisioning_script(const std::map<std::string, std::string>& addresses) {
+std::string environment_provisioning_script(const EnvironmentAddresses& environments) {
   json entries = json::object();
-  for (const auto& [name, address] : addresses) entries[name + "ClientApi"] = address;
+  for (const auto& [name, address] : environments.addresses) entries[name + "ClientApi"] = address;
+  const json default_environment =
+      environments.default_environment ? json(*environments.default_environment) : json(nullptr);
   return "(() => {\n  const entries = " + entries.dump(-1, ' ', true) +
-         ";\n  try { for (const [key, value] of Object.entries(entries)) localStorage.setItem(key, value); }\n"
-         "  catch (error) { console.warn(\"cannot store the environment addresses\", error); }\n})();";
+         ";\n  const defaultEnvironment = " + default_environment.dump(-1, ' ', true) +
+         ";\n  try {\n"
+         "    for (const [key, value] of Object.entries(entries)) localStorage.setItem(key, value);\n"
+         "    if (defaultEnvironment !== null && !localStorage.getItem(\"systemEnv\"))\n"
+         "      localStorage.setItem(\"systemEnv\", defaultEnvironment);\n"
+         "  } catch (error) { console.warn(\"cannot store the environment addresses\", error); }\n})();";
 }
 
 }  // namespace quorvel

@@ -18,35 +18,78 @@ TEST(Environments, KeepsHttpAddressesAndIgnoresEverythingElseWithAWarning) {
       "demo": "file:///etc/passwd",
       "staging": "javascript:alert(1)",
       "bad name": "https://x.example/",
-      "numbers": 7300
+      "numbers": 7300,
+      "query": "https://x.example/api?v=1"
     })json",
                                              "/etc/quorvel/environments.json");
   EXPECT_EQ(parsed.addresses, (std::map<std::string, std::string>{{"local", "http://127.0.0.1:7300/"},
                                                                   {"main", "https://api.quorvel.example/"}}));
-  ASSERT_EQ(parsed.warnings.size(), 4u);
+  EXPECT_EQ(parsed.default_environment, std::nullopt);
+  ASSERT_EQ(parsed.warnings.size(), 5u);
   EXPECT_EQ(
       parsed.warnings[1],
       "/etc/quorvel/environments.json: environment \"demo\" ignored, its address \"file:///etc/passwd\" is not an "
-      "http(s) address");
+      "http(s) address without query or fragment");
   EXPECT_EQ(parse_environment_file("[1]", "f").warnings,
             std::vector<std::string>{"f: ignored, it is not a JSON object"});
+}
+
+// Request paths are appended to the stored address, so it always ends in "/".
+TEST(Environments, GivesEveryAddressATrailingSlash) {
+  const auto parsed = parse_environment_file(
+      R"({"main": "https://api.example", "demo": "https://demo.example/v2", "local": "http://127.0.0.1:7300/"})", "f");
+  EXPECT_EQ(parsed.addresses, (std::map<std::string, std::string>{{"demo", "https://demo.example/v2/"},
+                                                                  {"local", "http://127.0.0.1:7300/"},
+                                                                  {"main", "https://api.example/"}}));
+  EXPECT_TRUE(parsed.warnings.empty());
+}
+
+TEST(Environments, ReadsTheDefaultEnvironmentAndRefusesOneThatIsNotAName) {
+  const struct {
+    const char* text;
+    std::optional<std::string> default_environment;
+    std::vector<std::string> warnings;
+  } cases[] = {
+      {R"({"default": "local", "local": "http://127.0.0.1:7300/"})", "local", {}},
+      {R"({"local": "http://127.0.0.1:7300/"})", std::nullopt, {}},
+      {R"({"default": "http://127.0.0.1:7300/"})",
+       std::nullopt,
+       {R"(f: "default" ignored, "http://127.0.0.1:7300/" is not an environment name)"}},
+      {R"({"default": 3})", std::nullopt, {R"(f: "default" ignored, 3 is not an environment name)"}},
+  };
+  for (const auto& c : cases) {
+    const auto parsed = parse_environment_file(c.text, "f");
+    EXPECT_EQ(parsed.default_environment, c.default_environment) << c.text;
+    EXPECT_EQ(parsed.warnings, c.warnings) << c.text;
+    EXPECT_FALSE(parsed.addresses.contains("default")) << c.text;
+  }
 }
 
 TEST(Environments, LetsTheUsersFileOverrideTheSystemOne) {
   const testing::TempFolder temp;
   const fs::path& folder = temp.path();
-  std::ofstream(folder / "system.json") << R"({"main": "https://api.example/", "local": "http://127.0.0.1:1/"})";
-  std::ofstream(folder / "user.json") << R"({"local": "http://127.0.0.1:7300/"})";
-  const auto merged = read_environment_files({folder / "system.json", folder / "missing.json", folder / "user.json"});
-  EXPECT_EQ(merged.addresses, (std::map<std::string, std::string>{{"local", "http://127.0.0.1:7300/"},
+  std::ofstream(folder / "system.json")
+      << R"({"main": "https://api.example/", "local": "http://127.0.0.1:1/", "default": "main"})";
+  std::ofstream(folder / "user.json") << R"({"local": "http://127.0.0.1:7300/", "default": "local"})";
+  std::ofstream(folder / "other.json") << R"({"demo": "https://demo.example/"})";
+  const auto merged = read_environment_files(
+      {folder / "system.json", folder / "missing.json", folder / "user.json", folder / "other.json"});
+  EXPECT_EQ(merged.addresses, (std::map<std::string, std::string>{{"demo", "https://demo.example/"},
+                                                                  {"local", "http://127.0.0.1:7300/"},
                                                                   {"main", "https://api.example/"}}));
+  // A later file without a default keeps the earlier one's.
+  EXPECT_EQ(merged.default_environment, "local");
   EXPECT_TRUE(merged.warnings.empty());
 }
 
 TEST(Environments, WritesTheAddressesIntoPageStorageAsClientApiKeys) {
-  const auto script = environment_provisioning_script({{"local", "http://127.0.0.1:7300/\"</script>"}});
+  const auto script = environment_provisioning_script({.addresses = {{"local", "http://127.0.0.1:7300/\"</script>"}}});
   EXPECT_NE(script.find(R"({"localClientApi":"http://127.0.0.1:7300/\"</script>"})"), std::string::npos) << script;
   EXPECT_NE(script.find("localStorage.setItem(key, value)"), std::string::npos);
+  EXPECT_NE(script.find("const defaultEnvironment = null;"), std::string::npos) << script;
+  // Whether a stored choice stays is the desktop suite's to show (foundation-session.spec.ts).
+  const auto with_default = environment_provisioning_script({.default_environment = "local"});
+  EXPECT_NE(with_default.find(R"(const defaultEnvironment = "local";)"), std::string::npos) << with_default;
 }
 
 }  // namespace

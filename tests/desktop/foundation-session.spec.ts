@@ -110,6 +110,40 @@ test("signs in to the configured local environment and keeps the token in the to
   }
 });
 
+test("a fresh profile opens on the installation's default environment; a choice made later stays", async () => {
+  const freshHome = mkdtempSync(join(tmpdir(), "quorvel-home-"));
+  mkdirSync(join(freshHome, ".config/quorvel"), { recursive: true });
+  writeFileSync(
+    join(freshHome, ".config/quorvel/environments.json"),
+    JSON.stringify({ default: "local", local: server.baseUrl.replace(/\/$/, "") }),
+  );
+  const environmentShown = (app: DesktopApp) =>
+    app.execute<[string | null, string | null]>(
+      "return [document.querySelector('.os-sign-in__env')?.textContent ?? null, localStorage.getItem('systemEnv')]",
+    );
+  try {
+    let app = await DesktopApp.start({ home: freshHome });
+    try {
+      await shown(app, "#os-email");
+      expect(await environmentShown(app)).toEqual(["local", "local"]);
+      // The address is stored as a base that request paths are appended to.
+      expect(await app.execute<string>("return localStorage.getItem('localClientApi')")).toBe(server.baseUrl);
+      await app.execute("document.querySelector('.os-sign-in__env').click()"); // local → main
+    } finally {
+      await app.stop();
+    }
+    app = await DesktopApp.start({ home: freshHome });
+    try {
+      await shown(app, "#os-email");
+      expect(await environmentShown(app)).toEqual(["main", "main"]);
+    } finally {
+      await app.stop();
+    }
+  } finally {
+    rmSync(freshHome, { recursive: true, force: true });
+  }
+});
+
 test("a welcome link opens the set-password form, and the new password signs in", async () => {
   const welcomeHome = mkdtempSync(join(tmpdir(), "quorvel-home-"));
   mkdirSync(join(welcomeHome, ".config/quorvel"), { recursive: true });

@@ -96,6 +96,19 @@ test("a double click on the bar's empty middle toggles maximisation", async () =
   await waitFor(async () => !(await wmState()).includes("MAXIMIZED"));
 });
 
+test("the settings screen opened from the logo leaves no tooltip over it and closes on Escape", async () => {
+  const shown = (selector: string) =>
+    app.execute<boolean>("return !!document.querySelector(arguments[0])", selector);
+  await pointAt(".os-titlebar__logo-button");
+  await waitFor(() => shown("[role=tooltip]"));
+  // The pointer stays where it is: the screen opens over the logo and its tooltip.
+  await xdotool(app.display.display, "click", "1");
+  await waitFor(() => shown(".os-settings"));
+  await waitFor(async () => !(await shown("[role=tooltip]")));
+  await xdotool(app.display.display, "key", "Escape");
+  await waitFor(async () => !(await shown(".os-settings")));
+});
+
 test("Minimize hides the window", async () => {
   await clickOn('button[aria-label="Minimize"]');
   await waitFor(async () => (await wmState()).includes("_NET_WM_STATE_HIDDEN"));

@@ -1,11 +1,10 @@
-import { type ChildProcess, spawn } from "node:child_process";
 import { existsSync, mkdirSync, mkdtempSync, readFileSync, writeFileSync } from "node:fs";
 import { createServer, type Server } from "node:http";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { expect, test } from "@playwright/test";
-import { DesktopApp, repoRoot } from "../support/desktopApp";
-import { stopProcess, waitFor } from "../support/display";
+import { DesktopApp } from "../support/desktopApp";
+import { waitFor } from "../support/display";
 import { dropFilesFromAnotherApp } from "../support/dragSource";
 import { theOnlyWindow, windowOrigin, xdotool } from "../support/x11";
 

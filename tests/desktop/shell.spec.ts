@@ -1,7 +1,7 @@
 import { existsSync, renameSync } from "node:fs";
 import { join } from "node:path";
 import { expect, test } from "@playwright/test";
-import { DesktopApp, repoRoot } from "../support/desktopApp";
+import { buildDir, DesktopApp } from "../support/desktopApp";
 import { waitFor } from "../support/display";
 import { hasEnded } from "../support/processes";
 import {
@@ -104,7 +104,7 @@ test.describe("desktop shell", () => {
 });
 
 test("runs entirely from the compiled-in asset table", async () => {
-  const dist = join(repoRoot, "build/frontend-dist");
+  const dist = join(buildDir, "frontend-dist");
   const hidden = `${dist}.hidden-for-test`;
   renameSync(dist, hidden);
   let app: DesktopApp | undefined;

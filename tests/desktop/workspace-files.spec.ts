@@ -7,7 +7,7 @@ import { waitFor } from "../support/display";
 import { dropFilesFromAnotherApp } from "../support/dragSource";
 import { chooseInFileDialog } from "../support/fileDialog";
 import { homeForServer, startSignedIn } from "../support/signedInDesktop";
-import { theOnlyWindow, windowOrigin, xdotool } from "../support/x11";
+import { theOnlyWindow, windowOrigin } from "../support/x11";
 
 // Files attached to a record in the real app: picked with the desktop's file dialog,
 // read by the native side and uploaded; and dropped onto a box from another application.

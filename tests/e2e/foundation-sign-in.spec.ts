@@ -120,6 +120,20 @@ test("sets a first password with a set-password token and signs in with it", asy
   expect(await page.evaluate(() => localStorage.getItem("localAccessToken"))).toBeTruthy();
 });
 
+test("a used set-password token leaves a way back to the ordinary sign-in", async ({ page }) => {
+  await openSignedOut(page, "?welcome=already-used-token");
+  await page.getByLabel("Set Password").fill("a-long-new-password");
+  await page.getByRole("button", { name: "Sign In" }).click();
+  await expect(page.getByRole("alert")).toHaveText("This set-password token is invalid or has expired");
+
+  await page.getByRole("button", { name: "Use email and password" }).click();
+  await expect(page.getByLabel("Set Password")).toHaveCount(0);
+  await expect(page.getByRole("alert")).toHaveCount(0);
+  await expect(page.getByLabel("Password")).toBeFocused();
+  await signIn(page, server.demoEmail, server.demoPassword);
+  await expect(page.locator(".os-app")).toBeVisible();
+});
+
 test("applies theme, font size, sound level and mode from the settings and keeps them across a reload", async ({
   page,
 }) => {

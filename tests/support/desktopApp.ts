@@ -5,11 +5,14 @@ import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { startDisplay, stopProcess, type VirtualDisplay, waitFor } from "./display";
+import { buildDir, repoRoot } from "./paths";
 
-export const repoRoot = resolve(import.meta.dirname, "../..");
+export { buildDir, repoRoot };
 // QUORVEL_TEST_APP_BINARY runs the suite against another build of the app (relative to the
 // repository root or absolute), e.g. build-asan/quorvel from scripts/asan-desktop.sh.
-export const appBinary = resolve(repoRoot, process.env.QUORVEL_TEST_APP_BINARY || "build/quorvel");
+export const appBinary = process.env.QUORVEL_TEST_APP_BINARY
+  ? resolve(repoRoot, process.env.QUORVEL_TEST_APP_BINARY)
+  : join(buildDir, "quorvel");
 
 export type InvokeOutcome = { ok: true; value: unknown } | { ok: false; error: unknown };
 

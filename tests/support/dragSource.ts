@@ -1,6 +1,6 @@
 import { type ChildProcess, spawn } from "node:child_process";
 import { join } from "node:path";
-import { repoRoot } from "./desktopApp";
+import { buildDir } from "./desktopApp";
 import { stopProcess } from "./display";
 import { theOnlyWindow, windowOrigin, xdotool } from "./x11";
 
@@ -16,7 +16,7 @@ export async function dropFilesFromAnotherApp(
   at: { x: number; y: number },
   whileHovering: () => Promise<unknown> = async () => {},
 ): Promise<void> {
-  const source: ChildProcess = spawn(join(repoRoot, "build/quorvel_test_drag_source"), files, {
+  const source: ChildProcess = spawn(join(buildDir, "quorvel_test_drag_source"), files, {
     env: { ...process.env, DISPLAY: display },
     stdio: "ignore",
   });

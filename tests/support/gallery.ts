@@ -4,13 +4,14 @@ import { createServer, type Server } from "node:http";
 import type { AddressInfo } from "node:net";
 import { extname, join, relative, resolve, sep } from "node:path";
 import { test as base } from "@playwright/test";
+import { buildDir } from "./paths";
 
 // The development galleries (frontend/dev) built with the project's own script and
 // served from a throw-away local server, so the sound and chart specs and the UI
 // benchmark run against the same production-mode bundle a person would open.
 
 const frontend = resolve(import.meta.dirname, "../../frontend");
-const dist = resolve(import.meta.dirname, "../../build/dev-gallery");
+const dist = join(buildDir, "dev-gallery");
 
 const contentTypes: Record<string, string> = {
   ".html": "text/html; charset=utf-8",
@@ -21,7 +22,9 @@ const contentTypes: Record<string, string> = {
   ".png": "image/png",
 };
 
-function buildGallery(): void {
+// Vite allows one build of the project at a time, so parallel workers cannot each build
+// their own: a run with several workers builds once first (`gallery.setup.ts`).
+export function buildGallery(): void {
   execFileSync("npm", ["run", "--silent", "gallery:build"], {
     cwd: frontend,
     env: { ...process.env, QUORVEL_GALLERY_DIST: dist },
@@ -45,11 +48,16 @@ function serveStatic(root: string): Promise<Server> {
   return new Promise((done) => server.listen(0, "127.0.0.1", () => done(server)));
 }
 
-export const test = base.extend<object, { galleryUrl: string }>({
+export interface GalleryOptions {
+  /** The run has built the galleries already; otherwise the worker builds them. */
+  galleryBuilt: boolean;
+}
+
+export const test = base.extend<object, GalleryOptions & { galleryUrl: string }>({
+  galleryBuilt: [false, { option: true, scope: "worker" }],
   galleryUrl: [
-    // biome-ignore lint/correctness/noEmptyPattern: Playwright fixtures take their dependencies first
-    async ({}, use) => {
-      buildGallery();
+    async ({ galleryBuilt }, use) => {
+      if (!galleryBuilt) buildGallery();
       const server = await serveStatic(dist);
       const { port } = server.address() as AddressInfo;
       await use(`http://127.0.0.1:${port}`);

@@ -100,6 +100,21 @@ describe("settings screen", () => {
     expect(settings.setLevel).toHaveBeenCalledWith(1);
   });
 
+  it("closes on Escape while open, and only then", async () => {
+    const { onClose, user } = await openSettings();
+    await user.keyboard("{Escape}");
+    expect(onClose).toHaveBeenCalledTimes(1);
+
+    const onClosedClose = vi.fn();
+    render(
+      <ToolProvider>
+        <SettingsScreen open={false} onClose={onClosedClose} />
+      </ToolProvider>,
+    );
+    await user.keyboard("{Escape}");
+    expect(onClosedClose).not.toHaveBeenCalled();
+  });
+
   it("switches the mode and closes; Operations is lit for any mode but admin", async () => {
     const onModeChange = vi.fn();
     const { onClose, user } = await openSettings({ mode: "operations", onModeChange });

@@ -60,6 +60,16 @@ export function SettingsScreen({
     void check();
   }, [open, check]);
 
+  // Escape closes the screen, wherever the focus is.
+  useEffect(() => {
+    if (!open) return;
+    const closeOnEscape = (event: KeyboardEvent) => {
+      if (event.key === "Escape" && !event.defaultPrevented) onClose();
+    };
+    document.addEventListener("keydown", closeOnEscape);
+    return () => document.removeEventListener("keydown", closeOnEscape);
+  }, [open, onClose]);
+
   const progress = (
     <UpdateProgress
       active={updates.installing}

@@ -135,6 +135,14 @@ export function SignInScreen({ onAuth, request_os }: SignInScreenProps) {
     }
   };
 
+  // A used or expired token leaves nothing to do on the set-password form: the way
+  // back to the ordinary sign-in.
+  const backToSignIn = () => {
+    setWelcomeToken(null);
+    setNewPassword("");
+    setError("");
+  };
+
   const signIn = () => void obtainToken("api/auth", { email, password }, "Auth Error");
   const setFirstPassword = () =>
     void obtainToken("api/welcome", { token: welcomeToken ?? "", pw: newPassword }, "Form Error");
@@ -180,6 +188,9 @@ export function SignInScreen({ onAuth, request_os }: SignInScreenProps) {
                 onEnter={setFirstPassword}
               />
               <SubmitButton busy={busy} ready={newPassword !== ""} onClick={setFirstPassword} />
+              <button type="button" className="os-sign-in__back" disabled={busy} onClick={backToSignIn}>
+                Use email and password
+              </button>
             </div>
           ) : (
             <div className="os-sign-in__form">

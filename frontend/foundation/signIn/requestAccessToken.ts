@@ -1,5 +1,7 @@
 // The two requests that produce an access token (`api/auth`, `api/welcome`). They go
 // out without a token, so not through postFetch.
+import { apiAddress } from "../apiAddress";
+import { errorText, refusalMessage } from "../postJson";
 
 export type TokenOutcome = { ok: true; accessToken: string } | { ok: false; message: string };
 
@@ -28,7 +30,7 @@ export async function requestAccessToken({
   let response: Response;
   let answer: { error?: unknown; accessToken?: unknown } | null;
   try {
-    response = await fetch(`${clientApi}${path}`, {
+    response = await fetch(apiAddress(clientApi, path), {
       method: "POST",
       headers: { "Content-Type": "application/json", "X-Request-OS": requestOs ?? "" },
       body: JSON.stringify(body),
@@ -37,9 +39,12 @@ export async function requestAccessToken({
   } catch (failure) {
     return unusable(failure);
   }
-  if (!response.ok || answer?.error) {
-    const error = answer?.error;
-    return { ok: false, message: typeof error === "string" && error ? error : response.statusText };
+  if (!response.ok) return { ok: false, message: refusalMessage(answer, response) };
+  if (answer?.error) {
+    // A success status that still carries an error: its text when it has one; an error
+    // that cannot be read makes the answer as unusable as no answer.
+    const message = errorText(answer.error);
+    return message ? { ok: false, message } : unusable(`the ${path} answer holds an unreadable error`);
   }
   // A success without a token would store nothing usable: it counts as no answer.
   if (typeof answer?.accessToken !== "string" || !answer.accessToken)

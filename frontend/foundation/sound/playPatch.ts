@@ -4,6 +4,12 @@ import type { Patch, PlayOptions, SoundHandle } from "./patch";
 import { prefersReducedMotion } from "./reducedMotion";
 import { renderPatch } from "./renderPatch";
 
+// The audio clock runs on while the page builds a patch's nodes. A start time that has
+// passed by the time a layer starts would start that layer late but its later layers on
+// time, squeezing a chord together (and louder) on a busy machine; a short lead keeps
+// every layer where the patch puts it.
+const START_LEAD_SECONDS = 0.03;
+
 export interface SoundSettings {
   enabled: boolean;
   volume: number;
@@ -23,7 +29,7 @@ export function playPatch(
   try {
     const context = getAudioContext();
     if (!context) return null;
-    return renderPatch(context, context.destination, patch, context.currentTime, {
+    return renderPatch(context, context.destination, patch, context.currentTime + START_LEAD_SECONDS, {
       ...options,
       volume: effectiveVolume(options.volume, settings.volume),
     });

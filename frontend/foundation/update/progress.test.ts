@@ -8,6 +8,8 @@ describe("progress bar text", () => {
     [47, `[${"█".repeat(9)}${"-".repeat(11)}] 47%`],
     [48, `[${"█".repeat(10)}${"-".repeat(10)}] 48%`],
     [100, `[${"█".repeat(20)}] 100%`],
+    [130, `[${"█".repeat(20)}] 100%`],
+    [-5, `[${"-".repeat(20)}] 0%`],
   ])("shows %i percent", (percent, text) => {
     expect(progressBarText(percent)).toBe(text);
   });
@@ -23,6 +25,12 @@ describe("download counting", () => {
     count = countDownload(count, { event: "Progress", data: { chunkLength: 1990 } });
     count = countDownload(count, { event: "Finished" });
     expect(count).toEqual({ total: 2000, received: 2000, percent: 100 });
+  });
+
+  it("holds at 100 percent when more arrives than the server announced", () => {
+    let count = countDownload(NO_DOWNLOAD, { event: "Started", data: { contentLength: 1000 } });
+    count = countDownload(count, { event: "Progress", data: { chunkLength: 1500 } });
+    expect(count.percent).toBe(100);
   });
 
   it("stays at 0 percent when the server announced no length", () => {

@@ -1,12 +1,12 @@
 import type { CartesianGeometry } from "./cartesianGeometry";
 import { CATEGORY_FONT_SIZE, type LabelInterval, visibleLabels } from "./categoryLabels";
-import { AXIS_TEXT, CHART_INK, GUIDE_LINE } from "./palette";
+import { AXIS_TEXT, CHART_INK, GUIDE_DASHES, GUIDE_LINE } from "./palette";
 
 /** The horizontal dashed guides, one at each value tick. */
 export function GuideLines({ geometry }: { geometry: CartesianGeometry }) {
   const { plot, axis, y } = geometry;
   return (
-    <g className="ch-guides" stroke={GUIDE_LINE} strokeDasharray="4 4" fill="none">
+    <g className="ch-guides" stroke={GUIDE_LINE} strokeDasharray={GUIDE_DASHES} fill="none">
       {axis.ticks.map((tick) => (
         <line key={tick} x1={plot.left} x2={plot.right} y1={y(tick)} y2={y(tick)} />
       ))}

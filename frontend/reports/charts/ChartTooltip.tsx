@@ -33,7 +33,7 @@ export function ChartTooltip({
       )}
       {content.kind === "rows" ? (
         content.rows.map((row) => (
-          <div className="ch-tip__row" key={row.name}>
+          <div className="ch-tip__row" key={row.series}>
             <span className="ch-tip__name">
               {showDot && <span className="ch-tip__dot" style={{ background: row.color ?? CHART_INK }} />}
               {row.name}

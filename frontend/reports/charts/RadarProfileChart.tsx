@@ -4,7 +4,7 @@ import { ChartSvg } from "./ChartSvg";
 import type { Size } from "./cartesianGeometry";
 import { type ChartRecord, categoryLabel, chartRecords, finiteNumber } from "./chartInputs";
 import { useChartPointer } from "./chartPointer";
-import { AXIS_TEXT, GUIDE_LINE, paletteAt } from "./palette";
+import { AXIS_TEXT, GUIDE_DASHES, GUIDE_LINE, paletteAt } from "./palette";
 import {
   RADAR_LABEL_SIZE,
   radarCategoryAt,
@@ -62,7 +62,7 @@ function RadarDrawing({
       geometry,
       marks: (
         <>
-          <g className="ch-guides" stroke={GUIDE_LINE} fill="none">
+          <g className="ch-guides" stroke={GUIDE_LINE} strokeDasharray={GUIDE_DASHES} fill="none">
             {geometry.rings.map((radius) => (
               <path key={radius} d={ring(radius)} />
             ))}

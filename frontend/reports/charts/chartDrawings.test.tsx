@@ -43,6 +43,26 @@ const texts = (root: Element, selector: string) =>
 
 const arcs = (path: Element) => path.getAttribute("d")?.match(/A/g)?.length ?? 0;
 
+describe("guide lines", () => {
+  const data = [
+    { label: "a", value: 40, b: 2 },
+    { label: "b", value: 70, b: 3 },
+    { label: "c", value: 55, b: 1 },
+  ];
+  it.each([
+    ["TargetLineChart", <TargetLineChart key="line" data={data} />],
+    ["CountBarChart", <CountBarChart key="bar" data={data} />],
+    ["StackedBarChart", <StackedBarChart key="stack" data={data} keys={["value", "b"]} />],
+    ["RadarProfileChart", <RadarProfileChart key="radar" data={data} />],
+  ])("%s draws them dashed and very light", (_, chart) => {
+    const { container } = render(chart);
+    const guides = container.querySelector(".ch-guides");
+    expect(guides?.children.length).toBeGreaterThan(0);
+    expect(guides?.getAttribute("stroke-dasharray")).toBe("4 4");
+    expect(guides?.getAttribute("stroke")).toBe("#eceef1");
+  });
+});
+
 describe("TargetLineChart", () => {
   it("96 and 97 against the target 95 get the axis 85 to 100 and the target line", () => {
     const data = [

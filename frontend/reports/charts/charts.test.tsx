@@ -1,6 +1,6 @@
 import { render, screen } from "@testing-library/react";
 import type { ComponentType } from "react";
-import { describe, expect, it } from "vitest";
+import { describe, expect, it, vi } from "vitest";
 import { ChartTooltip } from "./ChartTooltip";
 import { MiniBars } from "./MiniBars";
 import { reportCharts } from "./reportCharts";
@@ -59,6 +59,32 @@ describe("ChartTooltip", () => {
       (dot) => dot.style.background,
     );
     expect(dots).toEqual(["rgb(31, 34, 34)", "rgb(59, 178, 115)"]);
+  });
+
+  it("keeps a row for each series when two share a name, as values change and reorder them", () => {
+    const warnings = vi.spyOn(console, "error").mockImplementation(() => {});
+    const tip = (first: number, second: number) => (
+      <ChartTooltip
+        active
+        mode="multi"
+        showDot
+        payload={[
+          { name: "Open", value: first, color: "#3BB273" },
+          { name: "Open", value: second, color: "#4C8EF7" },
+        ]}
+      />
+    );
+    const rows = () =>
+      [...document.querySelectorAll<HTMLElement>(".ch-tip__row")].map(
+        (row) =>
+          `${row.textContent} ${row.querySelector<HTMLElement>(".ch-tip__dot")?.style.background ?? ""}`,
+      );
+    const { rerender } = render(tip(2, 5));
+    expect(rows()).toEqual(["Open5 rgb(76, 142, 247)", "Open2 rgb(59, 178, 115)"]);
+    rerender(tip(7, 1));
+    expect(rows()).toEqual(["Open7 rgb(59, 178, 115)", "Open1 rgb(76, 142, 247)"]);
+    expect(warnings).not.toHaveBeenCalled();
+    warnings.mockRestore();
   });
 
   it("shows one locale-formatted value with its label, compact on request", () => {

@@ -23,6 +23,8 @@ export function paletteAt(index: number): PaletteEntry {
 export const CHART_INK = "#1F2222";
 export const AXIS_TEXT = "#9ca3af";
 export const GUIDE_LINE = "#eceef1";
+/** Every chart's guide lines are dashed. */
+export const GUIDE_DASHES = "4 4";
 /** The band behind the hovered category of bar charts; a light touch, like the guides. */
 export const HOVER_BAND = "rgba(31, 34, 34, 0.05)";
 /** The vertical line through the hovered point of line charts. */

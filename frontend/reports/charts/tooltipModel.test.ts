@@ -51,9 +51,9 @@ describe("tooltipContent", () => {
       kind: "rows",
       title: "Mar",
       rows: [
-        { name: "Done", value: 9, color: "#0f0" },
-        { name: "Series", value: 5, color: "#abc" },
-        { name: "late", value: 3, color: "#f00" },
+        { series: 1, name: "Done", value: 9, color: "#0f0" },
+        { series: 2, name: "Series", value: 5, color: "#abc" },
+        { series: 0, name: "late", value: 3, color: "#f00" },
       ],
     });
   });

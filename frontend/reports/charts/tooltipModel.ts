@@ -22,6 +22,8 @@ export interface TooltipInput {
 }
 
 export interface TooltipRow {
+  /** The entry's place among the hovered series: names alone may repeat. */
+  series: number;
   name: string;
   value: number;
   color: string | undefined;
@@ -68,13 +70,18 @@ export function tooltipContent(input: TooltipInput): TooltipContent | null {
       return { kind: "value", title: input.title ?? text(data?.name) ?? label, value: Number(data?.value) };
     }
     case "multi": {
-      const rows = entries
-        .filter((entry): entry is TooltipEntry & { value: number } => typeof entry.value === "number")
-        .map((entry) => ({
-          name: text(entry.name) ?? text(entry.dataKey) ?? "Series",
-          value: entry.value,
-          color: entry.color ?? entry.fill ?? entry.stroke,
-        }));
+      const rows: TooltipRow[] = entries.flatMap((entry, series) =>
+        typeof entry.value === "number"
+          ? [
+              {
+                series,
+                name: text(entry.name) ?? text(entry.dataKey) ?? "Series",
+                value: entry.value,
+                color: entry.color ?? entry.fill ?? entry.stroke,
+              },
+            ]
+          : [],
+      );
       if ((input.sort ?? "desc") === "desc") rows.sort((a, b) => b.value - a.value);
       return { kind: "rows", title: input.title ?? label, rows };
     }

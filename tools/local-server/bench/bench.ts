@@ -5,7 +5,7 @@ import os from "node:os";
 import path from "node:path";
 import { performance } from "node:perf_hooks";
 import autocannon from "autocannon";
-import { loadCatalog } from "../src/catalog.ts";
+import { type JsonObject, loadCatalog } from "../src/catalog.ts";
 import { openDatabase } from "../src/database.ts";
 import { seedDatabase, sizeForRecords } from "../src/seed/seed.ts";
 import { readSettings } from "../src/settings.ts";
@@ -16,7 +16,10 @@ const samples = Number(process.env.BENCH_SAMPLES ?? 300);
 const loadSeconds = Number(process.env.BENCH_SECONDS ?? 10);
 const connections = 16;
 
-type Body = Record<string, any>;
+interface LookupAnswer {
+  lookupDoc: JsonObject;
+  results: { hits_pages: number };
+}
 
 function percentile(sorted: number[], p: number): number {
   return sorted[Math.min(sorted.length - 1, Math.ceil((p / 100) * sorted.length) - 1)];
@@ -53,34 +56,42 @@ const server = await (async () => {
 
 try {
   const { started, counted, ids } = server;
-  const post = async (endpoint: string, body: Body, token: string): Promise<Body> => {
+  const post = async <Answer = JsonObject>(
+    endpoint: string,
+    body: JsonObject,
+    token: string,
+  ): Promise<Answer> => {
     const response = await fetch(started.baseUrl + endpoint, {
       method: "POST",
       headers: { "Content-Type": "application/json", Authorization: `Bearer ${token}` },
       body: JSON.stringify(body),
     });
     if (!response.ok) throw new Error(`${endpoint}: ${response.status} ${await response.text()}`);
-    return (await response.json()) as Body;
+    return (await response.json()) as Answer;
   };
-  const { accessToken } = await post(
+  const { accessToken } = await post<{ accessToken: string }>(
     "api/auth",
     { email: settings.demoEmail, password: settings.demoPassword },
     "",
   );
-  const call = (endpoint: string, body: Body) => post(endpoint, body, accessToken);
+  const call = <Answer = JsonObject>(endpoint: string, body: JsonObject) =>
+    post<Answer>(endpoint, body, accessToken);
 
-  const orders = await call("api/getLookup", { lookup: { lookup_section: "Sales", lookup_entity: "order" } });
-  const pages = orders.results.hits_pages as number;
+  const orders = await call<LookupAnswer>("api/getLookup", {
+    lookup: { lookup_section: "Sales", lookup_entity: "order" },
+  });
+  const pages = orders.results.hits_pages;
   const pageLatency = await timed(samples, (i) =>
     call("api/getLookup", { lookup: { ...orders.lookupDoc, lookup_page: (i * 7919) % pages } }),
   );
 
-  const { lookupDoc: filteredDoc } = await call("api/updateLookup", {
+  const { lookupDoc: filteredDoc } = await call<LookupAnswer>("api/updateLookup", {
     lookup: orders.lookupDoc,
     filter: { order_status: ["open", "picking"], lookup_sort_key: "order_total", lookup_sort_direction: 1 },
     clear: false,
   });
-  const filteredPages = (await call("api/getLookup", { lookup: filteredDoc })).results.hits_pages as number;
+  const filteredPages = (await call<LookupAnswer>("api/getLookup", { lookup: filteredDoc })).results
+    .hits_pages;
   const filteredLatency = await timed(samples, (i) =>
     call("api/getLookup", { lookup: { ...filteredDoc, lookup_page: (i * 31) % Math.max(filteredPages, 1) } }),
   );

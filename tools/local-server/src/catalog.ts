@@ -51,6 +51,8 @@ export interface LookupDefinition {
   filters: Map<string, FilterDefinition>;
   /** Sortable paths by sort key, derived from tableSortings and the default sort. */
   sortPaths: Map<string, string>;
+  /** The path of the default sort. */
+  defaultSortPath: string;
   /** Top-level record keys a list row carries. */
   rowKeys: string[];
 }
@@ -128,7 +130,7 @@ function filterMatchFor(filter: JsonObject): FilterMatch {
   }
 }
 
-type LookupFile = Omit<LookupDefinition, "filters" | "sortPaths" | "rowKeys">;
+type LookupFile = Omit<LookupDefinition, "filters" | "sortPaths" | "defaultSortPath" | "rowKeys">;
 
 function columnKey(column: JsonObject): string | undefined {
   const key = column.table_column_key ?? column.tile_table_key;
@@ -153,7 +155,8 @@ function buildLookup(file: LookupFile): LookupDefinition {
     const key = String(sorting.sort_key);
     sortPaths.set(key, checkPath(key, where));
   }
-  sortPaths.set(file.default_sort.sort_key, checkPath(file.default_sort.sort_key, where));
+  const defaultSortPath = checkPath(file.default_sort.sort_key, where);
+  sortPaths.set(file.default_sort.sort_key, defaultSortPath);
   const rowKeys = new Set([
     "_id",
     "document_number",
@@ -166,7 +169,7 @@ function buildLookup(file: LookupFile): LookupDefinition {
     const key = columnKey(column);
     if (key) rowKeys.add(key.replace(/^\$/, "").split(".")[0]);
   }
-  return { ...file, filters, sortPaths, rowKeys: [...rowKeys] };
+  return { ...file, filters, sortPaths, defaultSortPath, rowKeys: [...rowKeys] };
 }
 
 function checkEntity(definition: EntityDefinition): EntityDefinition {

@@ -50,6 +50,6 @@ export function menuFor(catalog: Catalog, rights: UserRights) {
 
 export function entityMapFor(catalog: Catalog, rights: UserRights): Record<string, string> {
   return Object.fromEntries(
-    rights.visibleEntities.map((entity) => [entity, catalog.entities.get(entity)!.label]),
+    rights.visibleEntities.map((entity) => [entity, catalog.entities.get(entity)?.label ?? entity]),
   );
 }

@@ -82,8 +82,9 @@ describe("api/addFile", () => {
     );
     const added = storedFiles().filter((name) => !before.includes(name));
     assert.equal(added.length, 1);
-    assert.match(added[0]!, /^[0-9a-f]{32}$/);
-    assert.deepEqual(new Uint8Array(fs.readFileSync(path.join(server.dataDir, "files", added[0]!))), bytes);
+    const [storedName = ""] = added;
+    assert.match(storedName, /^[0-9a-f]{32}$/);
+    assert.deepEqual(new Uint8Array(fs.readFileSync(path.join(server.dataDir, "files", storedName))), bytes);
 
     const second = await upload({
       entity: "order",

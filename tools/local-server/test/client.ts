@@ -1,6 +1,8 @@
 import { io, type Socket } from "socket.io-client";
 import { type StartedServer, startServer } from "../test-support/startServer.mjs";
 
+// Tests walk server answers freely and check their shape with assertions.
+// biome-ignore lint/suspicious/noExplicitAny: a failed assertion, not the compiler, catches a wrong shape
 export type Body = Record<string, any>;
 export interface Answer {
   status: number;

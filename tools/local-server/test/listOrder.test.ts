@@ -37,7 +37,8 @@ after(() => {
 
 /** The ids of one page as a scan of the whole table without any index orders them. */
 function scannedPage(filter: JsonObject, page: number): string[] {
-  const definition = catalog.lookups.get("order")!;
+  const definition = catalog.lookups.get("order");
+  assert.ok(definition);
   const conditions = filterConditions(definition, filter);
   const where = [entityCondition(definition), ...conditions.map((c) => c.sql)].join(" AND ");
   const size = definition.page_size;

@@ -45,7 +45,7 @@ describe("malformed requests", () => {
     const body = JSON.stringify({ document: { _id: "x", filler: "x".repeat(2 * 1024 * 1024) } });
     const answer = await raw("api/crudEdit", { method: "POST", headers: json(admin.token), body });
     assert.equal(answer.status, 413);
-    assert.match(answer.body.error!, /larger than/);
+    assert.match(answer.body.error ?? "", /larger than/);
   });
 
   const unknown: [string, string][] = [
@@ -62,7 +62,7 @@ describe("malformed requests", () => {
         body: method === "GET" ? undefined : "{}",
       });
       assert.equal(answer.status, 404);
-      assert.match(answer.body.error!, /Unknown endpoint/);
+      assert.match(answer.body.error ?? "", /Unknown endpoint/);
     });
   }
 
@@ -111,7 +111,7 @@ describe("built front end", () => {
   test("is served under /app/ from the same origin as the API", async () => {
     const response = await fetch(`${server.baseUrl}app/`);
     assert.equal(response.status, 200);
-    assert.match(response.headers.get("content-type")!, /text\/html/);
+    assert.match(response.headers.get("content-type") ?? "", /text\/html/);
     assert.match(await response.text(), /<title>Quorvel<\/title>/);
     assert.equal((await fetch(`${server.baseUrl}app/missing.js`)).status, 404);
   });

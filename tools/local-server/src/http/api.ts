@@ -16,7 +16,9 @@ type SignedInHandler = (body: JsonObject, caller: Caller) => Result;
 type UploadHandler = (request: Request, caller: Caller) => Result;
 
 type Endpoint =
-  { kind: "json"; open: boolean; handler: SignedInHandler } | { kind: "upload"; handler: UploadHandler };
+  // Checks the request's access token (signed-in endpoints only) before the body is looked
+  // at, and gives the handler to run on the body.
+  { kind: "json"; prepare: (request: Request) => OpenHandler } | { kind: "upload"; handler: UploadHandler };
 
 export const bodyLimit = "1mb";
 
@@ -36,11 +38,17 @@ export class Api {
 
   /** An endpoint that needs no access token. */
   open(name: string, handler: OpenHandler): void {
-    this.endpoints.set(name, { kind: "json", open: true, handler: (body) => handler(body) });
+    this.endpoints.set(name, { kind: "json", prepare: () => handler });
   }
 
   signedIn(name: string, handler: SignedInHandler): void {
-    this.endpoints.set(name, { kind: "json", open: false, handler });
+    this.endpoints.set(name, {
+      kind: "json",
+      prepare: (request) => {
+        const caller = this.caller(request);
+        return (body) => handler(body, caller);
+      },
+    });
   }
 
   /** A signed-in endpoint that takes a multipart form instead of JSON. */
@@ -68,10 +76,10 @@ export class Api {
       await new Promise<void>((resolve, reject) =>
         parseJson(request, response, (error?: unknown) => (error ? reject(error) : resolve())),
       );
+      const handle = endpoint.prepare(request);
       const body: unknown = request.body ?? {};
-      const caller = endpoint.open ? undefined : this.caller(request);
       if (!isObject(body)) throw badRequest("The request body must be a JSON object");
-      response.json(await endpoint.handler(body, caller!));
+      response.json(await handle(body));
     });
     return router;
   }

@@ -81,7 +81,10 @@ export class LiveHub {
       this.pendingReleases.delete(userId);
       if (this.locks.releaseUser(userId)) this.locksChanged();
     };
-    if (this.lockGraceMs === 0) return release();
+    if (this.lockGraceMs === 0) {
+      release();
+      return;
+    }
     const timer = setTimeout(release, this.lockGraceMs);
     timer.unref();
     this.pendingReleases.set(userId, timer);

@@ -120,10 +120,11 @@ export function filterConditions(lookup: LookupDefinition, filter: JsonObject): 
 }
 
 export function sortOf(lookup: LookupDefinition, filter: JsonObject): { path: string; sql: string } {
-  const chosen = typeof filter.lookup_sort_key === "string" && lookup.sortPaths.has(filter.lookup_sort_key);
-  const key = chosen ? (filter.lookup_sort_key as string) : lookup.default_sort.sort_key;
-  const ascending = chosen ? filter.lookup_sort_direction === 1 : lookup.default_sort.direction === 1;
+  const chosen =
+    typeof filter.lookup_sort_key === "string" ? lookup.sortPaths.get(filter.lookup_sort_key) : undefined;
+  const path = chosen ?? lookup.defaultSortPath;
+  const ascending =
+    chosen !== undefined ? filter.lookup_sort_direction === 1 : lookup.default_sort.direction === 1;
   const direction = ascending ? "ASC" : "DESC";
-  const path = lookup.sortPaths.get(key)!;
   return { path, sql: `${listColumn(path)} ${direction}, seq ${direction}` };
 }

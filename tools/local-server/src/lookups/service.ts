@@ -155,9 +155,12 @@ export class LookupService {
           .all(JSON.stringify(seqs)) as { seq: number; body: string }[]
       ).map((row) => [row.seq, row.body]),
     );
-    return seqs.map((seq) =>
-      this.documents.rowOf(JSON.parse(bodies.get(seq)!) as JsonObject, lookup.definition),
-    );
+    return seqs.flatMap((seq) => {
+      const body = bodies.get(seq);
+      return body === undefined
+        ? []
+        : [this.documents.rowOf(JSON.parse(body) as JsonObject, lookup.definition)];
+    });
   }
 
   get(user: LookupUser, requested: Json | undefined): JsonObject {

@@ -22,8 +22,8 @@ interface Word {
 function words(text: string, prefixes: string[]): Word[] {
   const folded = prefixes.map(fold);
   return [...text.matchAll(wordPattern)].map((match) => ({
-    start: match.index!,
-    end: match.index! + match[0].length,
+    start: match.index,
+    end: match.index + match[0].length,
     matched: folded.some((prefix) => fold(match[0]).startsWith(prefix)),
   }));
 }

@@ -94,7 +94,7 @@ export class SearchService {
       )
       .all(JSON.stringify(seqs)) as (HitRow & { seq: number })[];
     const bySeq = new Map(rows.map((row) => [row.seq, row]));
-    return seqs.map((seq) => bySeq.get(seq)!);
+    return seqs.flatMap((seq) => bySeq.get(seq) ?? []);
   }
 
   private hit(row: HitRow, words: string[]): JsonObject {
