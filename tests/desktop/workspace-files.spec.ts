@@ -109,7 +109,7 @@ test("a file dropped from another application onto a box is uploaded to its reco
     display,
     [dropped],
     { x: origin.x + box.x + box.width / 2, y: origin.y + box.y + box.height / 2 },
-    () => waitFor(marked),
+    marked,
   );
   await waitFor(async () => (await filesOf(documentId)).length > 0, 20_000);
   expect(await filesOf(documentId)).toEqual(["photo.png"]);
