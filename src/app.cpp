@@ -15,6 +15,7 @@
 #include "lib/command_table.h"
 #include "lib/environments.h"
 #include "lib/external_url.h"
+#include "lib/file_commands.h"
 #include "lib/shell_commands.h"
 #include "lib/state_registry.h"
 #include "lib/task_runner.h"
@@ -23,6 +24,7 @@
 #include "lib/updater/updater_commands.h"
 #include "platform/config_files.h"
 #include "platform/executable_install.h"
+#include "platform/file_dialog.h"
 #include "platform/http_client.h"
 #include "platform/secret_storage.h"
 #include "platform/shell.h"
@@ -87,6 +89,7 @@ AppExit run_app(const LaunchArguments& arguments, std::unique_ptr<platform::Inst
   updater::Updater updater(updater::configured_updater_settings(std::getenv), *http, install_over_running_executable);
   const auto secrets = platform::open_secret_storage(platform::user_data_dir());
   TokenStore tokens(*secrets);
+  PickedFiles picked_files;  // the files chosen in the file dialog during this run
   if (!tokens.load_error().empty())
     std::fprintf(stderr, "Quorvel: the token store (%s) cannot be read: %s\n", std::string(secrets->kind()).c_str(),
                  tokens.load_error().c_str());
@@ -103,8 +106,11 @@ AppExit run_app(const LaunchArguments& arguments, std::unique_ptr<platform::Inst
   // The token store: session tokens in protected storage, never in page storage.
   add_token_store_commands(shell_commands, tokens);
 
-  // 4. The command table.
+  // 4. The command table. The file dialog is declared after the runtime, so closing the
+  // app with the dialog open lets its waiting worker go before the workers are joined.
+  const auto file_dialog = platform::create_file_dialog();
   CommandTable commands(services);
+  add_file_commands(commands, *file_dialog, picked_files);
   add_support_commands(commands);
 
   // 5. Run: the main window opens on the entry page; returns when the app exits.

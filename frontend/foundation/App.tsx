@@ -1,4 +1,8 @@
 import { useState } from "react";
+import { ConfigProvider } from "../workspace/config/ConfigProvider";
+import { useWorkspaceBody, WorkspaceScreen } from "../workspace/WorkspaceScreen";
+import { useWorkSpaceActions, useWorkSpaceState } from "../workspace/windows/useWorkSpace";
+import { WorkSpaceProvider } from "../workspace/windows/WorkSpaceProvider";
 import { AppTopBar } from "./AppTopBar";
 import { useAppMode } from "./appMode";
 import { SettingsScreen } from "./settings/SettingsScreen";
@@ -44,9 +48,15 @@ function SignedInApp() {
       setVolume={sound.setVolume}
     >
       <SoundSettingsContext.Provider value={sound}>
-        <ToastProvider>
-          <AppBody />
-        </ToastProvider>
+        <WorkSpaceProvider>
+          <ToastProvider>
+            <ConfigProvider request_os={CLIENT_IDENTITY}>
+              {/* Here, outermost first: the live-update connection, the support session
+                  and the drag-and-drop provider. */}
+              <AppBody />
+            </ConfigProvider>
+          </ToastProvider>
+        </WorkSpaceProvider>
       </SoundSettingsContext.Provider>
     </SoundProvider>
   );
@@ -57,15 +67,21 @@ function AppBody() {
   const [settingsOpen, setSettingsOpen] = useState(false);
   useDropRefusalToasts();
   useWelcomeLinkNotice();
+  useWorkspaceBody();
+  const { dockCapacity } = useWorkSpaceState();
+  const { setDockCapacity } = useWorkSpaceActions();
   return (
     <div className="os-app" data-mode={mode}>
       <AppTopBar mode={mode} onOpenSettings={() => setSettingsOpen(true)} />
-      <main className="os-app__body" />
+      {/* The administration shell takes the body in admin mode. */}
+      <main className="os-app__body">{mode === "operations" && <WorkspaceScreen />}</main>
       <SettingsScreen
         open={settingsOpen}
         onClose={() => setSettingsOpen(false)}
         mode={mode}
         onModeChange={setMode}
+        dockCapacity={dockCapacity}
+        onDockCapacityChange={setDockCapacity}
       />
       <ToastView />
     </div>

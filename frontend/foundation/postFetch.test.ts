@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { createPostFetch } from "./postFetch";
+import { createPostFetch, createPostForm } from "./postFetch";
 import { postJson, RequestError } from "./postJson";
 import { reloadPage } from "./reloadPage";
 import { readSession } from "./session";
@@ -155,5 +155,46 @@ describe("postFetch", () => {
     await postFetch("api/b");
     expect(fetchMock.mock.calls[1]?.[0]).toBe("http://127.0.0.1:7400/api/b");
     expect(sentHeaders(1).Authorization).toBe("Bearer renewed");
+  });
+});
+
+describe("postForm", () => {
+  function makePostForm() {
+    const showToast = vi.fn();
+    return { showToast, postForm: createPostForm({ requestOs: "quorvel", showToast }) };
+  }
+  const form = () => {
+    const data = new FormData();
+    data.append("file", new File(["x"], "a.txt"));
+    return data;
+  };
+
+  it("posts the form to the environment's own address with the token and no JSON content type", async () => {
+    answer(200, '{"file_docs":[]}');
+    const sent = form();
+    await expect(makePostForm().postForm("api/addFile", sent)).resolves.toEqual({ file_docs: [] });
+    expect(fetchMock.mock.calls[0]?.[0]).toBe("http://127.0.0.1:7300/api/addFile");
+    expect(fetchMock.mock.calls[0]?.[1]?.body).toBe(sent);
+    expect(sentHeaders()).toEqual({ Authorization: "Bearer demo-token", "X-Request-OS": "quorvel" });
+  });
+
+  it.each([
+    ["no address", null],
+    ["a relative address", "api/"],
+    ["an address that is not http", "file:///tmp/"],
+  ])("sends nothing, and so no token, with %s", async (_case, address) => {
+    if (address === null) localStorage.removeItem("demoClientApi");
+    else store({ demoClientApi: address });
+    const { postForm, showToast } = makePostForm();
+    await expect(postForm("api/addFile", form())).rejects.toThrow("The demo environment has no API address");
+    expect(fetchMock).not.toHaveBeenCalled();
+    expect(showToast).toHaveBeenCalledWith("The demo environment has no API address");
+  });
+
+  it("ends the session on 401 like any other request", async () => {
+    answer(401, '{"error":"Session expired"}', "Unauthorized");
+    await expect(makePostForm().postForm("api/addFile", form())).rejects.toMatchObject({ status: 401 });
+    expect(localStorage.getItem("demoAccessToken")).toBeNull();
+    await vi.waitFor(() => expect(reloadPage).toHaveBeenCalledTimes(1));
   });
 });

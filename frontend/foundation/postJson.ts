@@ -46,19 +46,40 @@ async function refusal(response: Response): Promise<RequestError> {
   return new RequestError(refusalMessage(body, response), response.status);
 }
 
-/** One JSON POST to the environment's API: no time-out, no retry. */
-export async function postJson<T = unknown>(path: string, body: object = {}, session: Session): Promise<T> {
-  const headers: Record<string, string> = {
-    "Content-Type": "application/json",
-    // Without a token the word null goes out and the server refuses the call.
-    Authorization: `Bearer ${session.accessToken}`,
-  };
+function sessionHeaders(session: Session): Record<string, string> {
+  // Without a token the word null goes out and the server refuses the call.
+  const headers: Record<string, string> = { Authorization: `Bearer ${session.accessToken}` };
   if (session.request_os) headers["X-Request-OS"] = session.request_os;
-  const response = await fetch(apiAddress(session.clientApi, path), {
-    method: "POST",
-    headers,
-    body: JSON.stringify(body),
-  });
+  return headers;
+}
+
+async function answerOf<T>(response: Response): Promise<T> {
   if (!response.ok) throw await refusal(response);
   return (await response.json()) as T;
+}
+
+/** One JSON POST to the environment's API: no time-out, no retry. */
+export async function postJson<T = unknown>(path: string, body: object = {}, session: Session): Promise<T> {
+  const response = await fetch(apiAddress(session.clientApi, path), {
+    method: "POST",
+    headers: { "Content-Type": "application/json", ...sessionHeaders(session) },
+    body: JSON.stringify(body),
+  });
+  return answerOf<T>(response);
+}
+
+/**
+ * One multipart POST (a file upload) to the environment's API; the browser sets the form's
+ * content type. The token goes only to the environment's own absolute API address: without
+ * one nothing is sent, rather than the token going to the page's own origin.
+ */
+export async function postForm<T = unknown>(path: string, form: FormData, session: Session): Promise<T> {
+  if (!session.clientApi || !/^https?:\/\//i.test(session.clientApi))
+    throw new RequestError(`The ${session.env} environment has no API address`);
+  const response = await fetch(apiAddress(session.clientApi, path), {
+    method: "POST",
+    headers: sessionHeaders(session),
+    body: form,
+  });
+  return answerOf<T>(response);
 }

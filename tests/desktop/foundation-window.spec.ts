@@ -9,13 +9,17 @@ import { property, theOnlyWindow, visibleWindowsNamed, windowOrigin, xdotool } f
 let app: DesktopApp;
 let windowId: string;
 
-/** Moves the pointer to the middle of the element `selector` (screen coordinates). */
-async function pointAt(selector: string): Promise<{ x: number; y: number }> {
+/**
+ * Moves the pointer onto the element `selector`, `across` of its width from its left
+ * edge, at half its height (screen coordinates).
+ */
+async function pointAt(selector: string, across = 0.5): Promise<{ x: number; y: number }> {
   const rect = await app.execute<{ x: number; y: number } | null>(
     `const e = document.querySelector(arguments[0]);
      if (!e) return null;
-     const r = e.getBoundingClientRect(); return { x: r.x + r.width / 2, y: r.y + r.height / 2 };`,
+     const r = e.getBoundingClientRect(); return { x: r.x + r.width * arguments[1], y: r.y + r.height / 2 };`,
     selector,
+    across,
   );
   if (!rect) throw new Error(`nothing matches ${selector}`);
   const origin = await windowOrigin(app.display.display, windowId);
@@ -39,6 +43,8 @@ test.beforeAll(async () => {
   app = await DesktopApp.start();
   windowId = await theOnlyWindow(app.display.display, "Quorvel");
   // Signed in (as far as the page knows): the application's top bar with the window controls.
+  // The environment has no server, so the workspace's first request fails with an error
+  // toast at the top centre: the tests below press the bar's empty part left of it.
   await app.call("shell", "token_store_write", { key: "mainAccessToken", value: "window-test" });
   await app.execute("location.reload()");
   await waitFor(() => app.execute<boolean>("return !!document.querySelector('.os-window-controls')"));
@@ -53,9 +59,9 @@ test("Maximize switches fullscreen on and off, never the maximised state", async
   await waitFor(async () => !(await fullscreen()));
 });
 
-test("dragging the bar's empty middle moves the window; its buttons stay buttons", async () => {
+test("dragging the bar's empty part moves the window; its buttons stay buttons", async () => {
   const before = await windowOrigin(app.display.display, windowId);
-  const start = await pointAt(".os-titlebar__space");
+  const start = await pointAt(".os-titlebar__space", 0.1);
   const display = app.display.display;
   await xdotool(display, "mousedown", "1");
   // The page asks the shell for the move over the bridge; a user holds the button far
@@ -86,12 +92,12 @@ test("dragging the bar's empty middle moves the window; its buttons stay buttons
   expect(await windowOrigin(display, windowId)).toEqual(after);
 });
 
-test("a double click on the bar's empty middle toggles maximisation", async () => {
+test("a double click on the bar's empty part toggles maximisation", async () => {
   const display = app.display.display;
-  await pointAt(".os-titlebar__space");
+  await pointAt(".os-titlebar__space", 0.1);
   await xdotool(display, "click", "--repeat", "2", "--delay", "80", "1");
   await waitFor(async () => (await wmState()).includes("MAXIMIZED"));
-  await pointAt(".os-titlebar__space");
+  await pointAt(".os-titlebar__space", 0.1);
   await xdotool(display, "click", "--repeat", "2", "--delay", "80", "1");
   await waitFor(async () => !(await wmState()).includes("MAXIMIZED"));
 });

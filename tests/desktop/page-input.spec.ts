@@ -1,11 +1,11 @@
-import { type ChildProcess, spawn } from "node:child_process";
 import { existsSync, mkdirSync, mkdtempSync, readFileSync, writeFileSync } from "node:fs";
 import { createServer, type Server } from "node:http";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { expect, test } from "@playwright/test";
-import { buildDir, DesktopApp } from "../support/desktopApp";
-import { stopProcess, waitFor } from "../support/display";
+import { DesktopApp } from "../support/desktopApp";
+import { waitFor } from "../support/display";
+import { dropFilesFromAnotherApp } from "../support/dragSource";
 import { theOnlyWindow, windowOrigin, xdotool } from "../support/x11";
 
 // A home whose default web browser is a script that records the addresses it gets:
@@ -122,57 +122,26 @@ test.describe("links and dropped files", () => {
     writeFileSync(report, "Q3 figures\n");
     writeFileSync(scan, Buffer.from([0, 255, 128, 10, 13, 0]));
     await watchDrops();
-    const source: ChildProcess = spawn(join(buildDir, "quorvel_test_drag_source"), [report, scan], {
-      env: { ...process.env, DISPLAY: display },
-      stdio: "ignore",
-    });
-    try {
-      const sourceWindow = await theOnlyWindow(display, "drag source");
-      await xdotool(display, "windowmove", sourceWindow, "1400", "850");
-      const appOrigin = await windowOrigin(display, appWindow);
-      const from = await windowOrigin(display, sourceWindow);
-      await xdotool(display, "mousemove", String(from.x + 80), String(from.y + 40));
-      await xdotool(display, "mousedown", "1");
-      for (const [dx, dy] of [
-        [20, 0],
-        [-200, -200],
-        [-600, -400],
-        [-900, -500],
-      ])
-        await xdotool(
-          display,
-          "mousemove",
-          String(from.x + 80 + (dx as number)),
-          String(from.y + 40 + (dy as number)),
-        );
-      // Hover over the page for a while: WebKit answers each drag position only
-      // after the page's dragover handler has run.
-      for (let step = 0; step < 8; step++) {
-        await xdotool(display, "mousemove", String(appOrigin.x + 600 + step * 5), String(appOrigin.y + 400));
-        await new Promise((settle) => setTimeout(settle, 100));
-      }
-      await xdotool(display, "mouseup", "1");
-      // One drop, on the element under the pointer, with both files whole.
-      expect(await drops()).toEqual([
-        {
-          target: "drop-zone",
-          text: "",
-          files: [
-            {
-              name: "quarterly report.txt",
-              size: 11,
-              type: "text/plain",
-              bytes: [...Buffer.from("Q3 figures\n")],
-            },
-            { name: "scan.bin", size: 6, type: "application/octet-stream", bytes: [0, 255, 128, 10, 13, 0] },
-          ],
-        },
-      ]);
-      expect(await shellDrops()).toBe(1);
-      expect(await app.execute<string>("return location.origin")).toBe("app://main");
-    } finally {
-      await stopProcess(source);
-    }
+    const appOrigin = await windowOrigin(display, appWindow);
+    await dropFilesFromAnotherApp(display, [report, scan], { x: appOrigin.x + 600, y: appOrigin.y + 400 });
+    // One drop, on the element under the pointer, with both files whole.
+    expect(await drops()).toEqual([
+      {
+        target: "drop-zone",
+        text: "",
+        files: [
+          {
+            name: "quarterly report.txt",
+            size: 11,
+            type: "text/plain",
+            bytes: [...Buffer.from("Q3 figures\n")],
+          },
+          { name: "scan.bin", size: 6, type: "application/octet-stream", bytes: [0, 255, 128, 10, 13, 0] },
+        ],
+      },
+    ]);
+    expect(await shellDrops()).toBe(1);
+    expect(await app.execute<string>("return location.origin")).toBe("app://main");
   });
 
   test("a drag inside the page keeps its own data, and a file address it carries is never read", async () => {

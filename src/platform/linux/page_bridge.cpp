@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/file_drop.h"
 #include "platform/linux/gobject_ptr.h"
 
 namespace quorvel::platform::gtk {
@@ -72,9 +73,18 @@ std::string PageBridge::bridge_script() const {
   const token = ")js" +
          token_ + R"js(";
   const listeners = new Map();
+  // A result arrives as one string, which nothing on the way reads as a value: "=" and
+  // its JSON text, or "#" and the base64 of bytes, which become an array of integers.
+  const bytesOf = (base64) => {
+    const binary = atob(base64);
+    const bytes = new Array(binary.length);
+    for (let i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i);
+    return bytes;
+  };
   const send = (kind, name, args) =>
     handler.postMessage({ kind, name: String(name), args: JSON.stringify(args ?? {}), token })
-      .catch((error) => { throw typeof error === "string" ? error : String(error?.message ?? error); });
+      .then((reply) => (reply[0] === "#" ? bytesOf(reply.slice(1)) : JSON.parse(reply.slice(1))),
+            (error) => { throw typeof error === "string" ? error : String(error?.message ?? error); });
   const bridge = {
     invoke: (name, args) => send("invoke", name, args),
     shell: (name, args) => send("shell", name, args),
@@ -165,19 +175,28 @@ gboolean PageBridge::handle_message(JSCValue* body, WebKitScriptMessageReply* re
   GObjectPtr<JSCContext> context(JSC_CONTEXT(g_object_ref(jsc_value_get_context(body))));
   auto shared_context = std::shared_ptr<JSCContext>(context.release(), GObjectUnref{});
 
-  table->dispatch(js_string(body, "name"), js_string(body, "args"), window_,
-                  [shared_reply, shared_context](CommandResult result) {
-                    on_main_thread([shared_reply, shared_context, result = std::move(result)] {
-                      if (!result) {
-                        webkit_script_message_reply_return_error_message(shared_reply.get(), result.error().c_str());
-                        return;
-                      }
-                      const std::string text =
-                          result.value().dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-                      GObjectPtr<JSCValue> value(jsc_value_new_from_json(shared_context.get(), text.c_str()));
-                      webkit_script_message_reply_return_value(shared_reply.get(), value.get());
-                    });
-                  });
+  table->dispatch(
+      js_string(body, "name"), js_string(body, "args"), window_, [shared_reply, shared_context](CommandResult result) {
+        on_main_thread([shared_reply, shared_context, result = std::move(result)] {
+          if (!result) {
+            webkit_script_message_reply_return_error_message(shared_reply.get(), result.error().c_str());
+            return;
+          }
+          // The result crosses to the page as one string, decoded there: a JavaScript value
+          // built here would cross element by element, which takes seconds for a file's
+          // bytes. Bytes travel as base64 and become an array of integers in the page.
+          const auto& answer = result.value();
+          std::string text;
+          if (answer.is_binary()) {
+            const auto& bytes = answer.get_binary();
+            text = "#" + base64_encode(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+          } else {
+            text = "=" + answer.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+          }
+          GObjectPtr<JSCValue> value(jsc_value_new_string(shared_context.get(), text.c_str()));
+          webkit_script_message_reply_return_value(shared_reply.get(), value.get());
+        });
+      });
   return TRUE;
 }
 

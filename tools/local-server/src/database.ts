@@ -58,6 +58,27 @@ CREATE TABLE IF NOT EXISTS lookups (
   filter TEXT NOT NULL,
   UNIQUE (user_id, section, entity)
 );
+CREATE TABLE IF NOT EXISTS files (
+  id TEXT PRIMARY KEY,
+  document_id TEXT NOT NULL,
+  entity TEXT NOT NULL,
+  file_name TEXT NOT NULL,
+  content_type TEXT NOT NULL,
+  size INTEGER NOT NULL,
+  stored_name TEXT NOT NULL UNIQUE,
+  created_date TEXT NOT NULL,
+  created_by TEXT,
+  status TEXT NOT NULL
+);
+CREATE INDEX IF NOT EXISTS files_document ON files(document_id, created_date);
+CREATE TABLE IF NOT EXISTS dialogues (
+  id TEXT PRIMARY KEY,
+  document_id TEXT NOT NULL,
+  dialogue_html TEXT NOT NULL,
+  created_date TEXT NOT NULL,
+  created_by TEXT
+);
+CREATE INDEX IF NOT EXISTS dialogues_document ON dialogues(document_id, created_date);
 `;
 
 export interface OpenedDatabase {

@@ -5,7 +5,10 @@ import express from "express";
 import { SessionStore } from "./auth/sessions.ts";
 import { loadCatalog } from "./catalog.ts";
 import { openDatabase } from "./database.ts";
+import { DocumentAccess } from "./documents/access.ts";
+import { SnapshotReader } from "./documents/snapshots.ts";
 import { DocumentStore } from "./documents/store.ts";
+import { FileStore } from "./files/fileStore.ts";
 import { Api, errorHandler } from "./http/api.ts";
 import { cors } from "./http/cors.ts";
 import { notFound } from "./http/errors.ts";
@@ -13,6 +16,7 @@ import { LiveHub } from "./live/hub.ts";
 import { startSessionSweep } from "./live/sessionSweep.ts";
 import { LockStore } from "./locks.ts";
 import { LookupService } from "./lookups/service.ts";
+import { registerAttachmentRoutes } from "./routes/attachments.ts";
 import { registerAuthRoutes } from "./routes/auth.ts";
 import { registerDocumentRoutes } from "./routes/documents.ts";
 import { registerWorkspaceRoutes } from "./routes/workspace.ts";
@@ -48,6 +52,9 @@ export async function startServer(settings: Settings): Promise<RunningServer> {
     catalog,
     sessions,
     documents,
+    access: new DocumentAccess(documents, catalog),
+    snapshots: new SnapshotReader(db, documents),
+    files: new FileStore(db, settings.dataDir),
     lookups: new LookupService(db, catalog, documents),
     search: new SearchService(db),
     locks,
@@ -57,6 +64,7 @@ export async function startServer(settings: Settings): Promise<RunningServer> {
   registerAuthRoutes(services);
   registerWorkspaceRoutes(services);
   registerDocumentRoutes(services);
+  registerAttachmentRoutes(services, settings);
 
   app.use(cors);
   app.use(services.api.router());

@@ -1,7 +1,10 @@
 import type { SessionStore } from "./auth/sessions.ts";
 import type { Catalog } from "./catalog.ts";
 import type { Db } from "./database.ts";
+import type { DocumentAccess } from "./documents/access.ts";
+import type { SnapshotReader } from "./documents/snapshots.ts";
 import type { DocumentStore } from "./documents/store.ts";
+import type { FileStore } from "./files/fileStore.ts";
 import type { Api } from "./http/api.ts";
 import type { LiveHub } from "./live/hub.ts";
 import type { LockStore } from "./locks.ts";
@@ -15,6 +18,9 @@ export interface Services {
   catalog: Catalog;
   sessions: SessionStore;
   documents: DocumentStore;
+  access: DocumentAccess;
+  snapshots: SnapshotReader;
+  files: FileStore;
   lookups: LookupService;
   search: SearchService;
   locks: LockStore;

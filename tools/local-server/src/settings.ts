@@ -13,6 +13,8 @@ export interface Settings {
   sessionSweepMs: number;
   /** How long a user's locks outlive their last live connection, so a brief network drop keeps them. */
   lockGraceMs: number;
+  /** The largest file `api/addFile` takes. */
+  uploadLimitBytes: number;
 }
 
 const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../../..");
@@ -52,6 +54,15 @@ function parseSeconds(
   return Math.round(seconds * 1000);
 }
 
+function parseMegabytes(name: string, text: string | undefined, fallback: number): number {
+  if (text === undefined || text === "") return fallback * 1024 * 1024;
+  const megabytes = Number(text);
+  if (!Number.isFinite(megabytes) || megabytes <= 0) {
+    throw new Error(`${name} must be a number of megabytes above 0, got "${text}"`);
+  }
+  return Math.round(megabytes * 1024 * 1024);
+}
+
 export function readSettings(env: NodeJS.ProcessEnv = process.env): Settings {
   return {
     port: parsePort(env.LOCAL_SERVER_PORT),
@@ -72,5 +83,6 @@ export function readSettings(env: NodeJS.ProcessEnv = process.env): Settings {
       fallbackMs: 30_000,
       zeroAllowed: true,
     }),
+    uploadLimitBytes: parseMegabytes("LOCAL_SERVER_UPLOAD_LIMIT_MB", env.LOCAL_SERVER_UPLOAD_LIMIT_MB, 64),
   };
 }

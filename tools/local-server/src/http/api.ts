@@ -12,6 +12,13 @@ export interface Caller extends Session {
 type Result = JsonObject | Promise<JsonObject>;
 type OpenHandler = (body: JsonObject) => Result;
 type SignedInHandler = (body: JsonObject, caller: Caller) => Result;
+/** Gets the request itself, unread: for multipart forms, which it streams. */
+type UploadHandler = (request: Request, caller: Caller) => Result;
+
+type Endpoint =
+  // Checks the request's access token (signed-in endpoints only) before the body is looked
+  // at, and gives the handler to run on the body.
+  { kind: "json"; prepare: (request: Request) => OpenHandler } | { kind: "upload"; handler: UploadHandler };
 
 export const bodyLimit = "1mb";
 
@@ -22,9 +29,7 @@ function bearerToken(request: Request): string | undefined {
 
 /** The JSON endpoints: POST /api/NAME with an object body, answered with an object or `{ error }`. */
 export class Api {
-  // Each endpoint first checks the request's access token (signed-in endpoints only),
-  // before the body is looked at, and gives the handler to run on the body.
-  private readonly endpoints = new Map<string, (request: Request) => OpenHandler>();
+  private readonly endpoints = new Map<string, Endpoint>();
 
   constructor(
     private readonly sessions: SessionStore,
@@ -33,14 +38,22 @@ export class Api {
 
   /** An endpoint that needs no access token. */
   open(name: string, handler: OpenHandler): void {
-    this.endpoints.set(name, () => handler);
+    this.endpoints.set(name, { kind: "json", prepare: () => handler });
   }
 
   signedIn(name: string, handler: SignedInHandler): void {
-    this.endpoints.set(name, (request) => {
-      const caller = this.caller(request);
-      return (body) => handler(body, caller);
+    this.endpoints.set(name, {
+      kind: "json",
+      prepare: (request) => {
+        const caller = this.caller(request);
+        return (body) => handler(body, caller);
+      },
     });
+  }
+
+  /** A signed-in endpoint that takes a multipart form instead of JSON. */
+  signedInUpload(name: string, handler: UploadHandler): void {
+    this.endpoints.set(name, { kind: "upload", handler });
   }
 
   private caller(request: Request): Caller {
@@ -51,10 +64,19 @@ export class Api {
 
   router(): express.Router {
     const router = express.Router();
-    router.post("/api/:name", express.json({ limit: bodyLimit }), async (request, response) => {
+    const parseJson = express.json({ limit: bodyLimit });
+    router.post("/api/:name", async (request, response) => {
       const endpoint = this.endpoints.get(request.params.name);
       if (!endpoint) throw notFound(`Unknown endpoint: ${request.path}`);
-      const handle = endpoint(request);
+      if (endpoint.kind === "upload") {
+        // The token is checked before a byte of the form is read.
+        response.json(await endpoint.handler(request, this.caller(request)));
+        return;
+      }
+      await new Promise<void>((resolve, reject) =>
+        parseJson(request, response, (error?: unknown) => (error ? reject(error) : resolve())),
+      );
+      const handle = endpoint.prepare(request);
       const body: unknown = request.body ?? {};
       if (!isObject(body)) throw badRequest("The request body must be a JSON object");
       response.json(await handle(body));

@@ -1,31 +1,20 @@
+import { parseSnapshotId } from "../documents/snapshots.ts";
 import type { Caller } from "../http/api.ts";
-import { conflict, notFound } from "../http/errors.ts";
+import { conflict } from "../http/errors.ts";
 import { optionalObject, optionalString, requireId, requireObject } from "../http/fields.ts";
 import type { Services } from "../services.ts";
 
-export function registerDocumentRoutes({ api, db, catalog, documents, locks, live }: Services): void {
-  /** A record the caller may see; anything else is reported as missing. */
-  function visible(caller: Caller, id: string, entity?: string) {
-    const document = documents.find(id);
-    if (
-      !document ||
-      !caller.rights.canView(document.entity) ||
-      (entity !== undefined && entity !== document.entity)
-    ) {
-      throw notFound("Record not found");
-    }
-    return document;
-  }
-
-  function checkEditable(caller: Caller, entity: string): void {
-    if (!caller.rights.canView(entity)) throw notFound(`Unknown entity "${entity}"`);
-    if (!caller.rights.canEdit(entity)) {
-      throw conflict(
-        `Your role can view but not change ${catalog.entities.get(entity)?.label ?? entity} records`,
-      );
-    }
-  }
-
+export function registerDocumentRoutes({
+  api,
+  db,
+  documents,
+  access,
+  snapshots,
+  locks,
+  live,
+}: Services): void {
+  const visible = access.visible.bind(access);
+  const checkEditable = access.checkEditable.bind(access);
   const author = (caller: Caller) => caller.user;
 
   api.signedIn("crudFetch", (body, caller) =>
@@ -80,5 +69,15 @@ export function registerDocumentRoutes({ api, db, catalog, documents, locks, liv
   api.signedIn("closeLock", (body, caller) => {
     if (locks.release(requireId(body, "document_id"), caller.user.id)) live.locksChanged();
     return {};
+  });
+
+  // A stored version by its id, or the record as it is now (the live view).
+  api.signedIn("snapshotFetch", (body, caller) => {
+    const id = optionalString(body, "snapshot_id");
+    if (id !== undefined) {
+      const { documentId, revision } = parseSnapshotId(id);
+      return snapshots.stored(visible(caller, documentId), revision);
+    }
+    return snapshots.live(visible(caller, requireId(body, "document_id"), requireId(body, "entity")));
   });
 }

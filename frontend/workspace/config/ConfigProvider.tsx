@@ -1,0 +1,257 @@
+import { type ReactNode, useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { currentEnvironment } from "../../foundation/environments";
+import { usePostFetch } from "../../foundation/postFetch";
+import { endSession } from "../../foundation/signOut";
+import { useTool } from "../../foundation/useTool";
+import type { Rec } from "../records";
+import { ConfigContext, type ConfigContextValue } from "./configContext";
+import {
+  type ConfigState,
+  initialConfigState,
+  type LockEntry,
+  type LookupAnswer,
+  type LookupDoc,
+  type UserConfigAnswer,
+} from "./configTypes";
+import {
+  currentViewStyle,
+  flaggedFromHits,
+  loadingState,
+  menuState,
+  mergeHit,
+  pageJump,
+  pageOf,
+  pagingTarget,
+  startLookup,
+  stateFromLookupAnswer,
+  stateFromUserConfig,
+} from "./lookupRules";
+
+type SetValue<T> = T | ((previous: T) => T);
+
+/**
+ * The workspace configuration: what the server sends once per sign-in and the current
+ * lookup with its page of results. Lookup loads may overlap; a request counter makes
+ * the last one started the only one whose answer is applied and that ends the loading.
+ */
+export function ConfigProvider({
+  request_os = "tamsel",
+  children,
+}: {
+  request_os?: string;
+  children: ReactNode;
+}) {
+  const postFetch = usePostFetch(request_os);
+  const { registerLogout } = useTool();
+  const [state, setState] = useState<ConfigState>(initialConfigState);
+  // The latest state, read by operations and live events so that none acts on a stale copy.
+  const latest = useRef(state);
+  const requestCounter = useRef(0);
+
+  const update = useCallback((change: (previous: ConfigState) => Partial<ConfigState>) => {
+    const next = { ...latest.current, ...change(latest.current) };
+    latest.current = next;
+    setState(next);
+  }, []);
+
+  const loadLookup = useCallback(
+    async (lookup: LookupDoc | undefined, { silent = false }: { silent?: boolean } = {}) => {
+      const request = ++requestCounter.current;
+      if (!silent) update(() => loadingState);
+      try {
+        const answer = await postFetch<LookupAnswer>("api/getLookup", { lookup });
+        if (requestCounter.current !== request) return;
+        update(() => stateFromLookupAnswer(answer));
+      } catch (error) {
+        if (requestCounter.current === request) console.error("Failed to load lookup:", error);
+      } finally {
+        if (requestCounter.current === request) update(() => ({ loadingMain: false }));
+      }
+    },
+    [postFetch, update],
+  );
+
+  const initConfig = useCallback(async () => {
+    update(() => ({ loadingMain: true }));
+    try {
+      const answer = await postFetch<UserConfigAnswer>("api/userConfig", {});
+      update(() => stateFromUserConfig(answer));
+      await loadLookup(startLookup(answer));
+    } catch (error) {
+      console.error("Failed to load user config:", error);
+      update(() => ({ loadingMain: false }));
+    }
+  }, [postFetch, update, loadLookup]);
+
+  const setLookup = useCallback((lookup: LookupDoc) => loadLookup(lookup), [loadLookup]);
+
+  const goToPage = useCallback(
+    async (page: number, failure: string) => {
+      update(() => ({ loadingMain: true }));
+      try {
+        const answer = await postFetch<LookupAnswer>("api/pageLookup", {
+          lookup: { ...latest.current.lookupDoc, lookup_page: page },
+        });
+        await loadLookup(answer.lookupDoc);
+      } catch (error) {
+        console.error(failure, error);
+        update(() => ({ loadingMain: false }));
+      }
+    },
+    [postFetch, update, loadLookup],
+  );
+
+  const paging = useCallback(
+    async (step: number) => {
+      const target = pagingTarget(latest.current.lookupDoc, latest.current.hitPages, step);
+      if (target !== null) await goToPage(target, "Failed to page lookup:");
+    },
+    [goToPage],
+  );
+
+  const navigateToPage = useCallback(async () => {
+    const { currentPageInput, lookupDoc, hitPages } = latest.current;
+    const jump = pageJump(currentPageInput, lookupDoc, hitPages);
+    if (jump.kind === "reset") update(() => ({ currentPageInput: jump.input }));
+    else if (jump.kind === "go") await goToPage(jump.page, "Failed to navigate to page:");
+  }, [goToPage, update]);
+
+  const setCurrentPageInput = useCallback(
+    (text: string) => update(() => ({ currentPageInput: text })),
+    [update],
+  );
+
+  const applyFilter = useCallback(
+    async (filter: Rec) => {
+      try {
+        const answer = await postFetch<LookupAnswer & { no_changes?: boolean }>("api/updateLookup", {
+          lookup: latest.current.lookupDoc,
+          filter,
+          clear: false,
+        });
+        if (answer.no_changes) return;
+        await loadLookup(answer.lookupDoc);
+      } catch (error) {
+        console.error("Failed to apply filter:", error);
+      }
+    },
+    [postFetch, loadLookup],
+  );
+
+  const clearFilter = useCallback(async () => {
+    try {
+      const answer = await postFetch<LookupAnswer>("api/updateLookup", {
+        lookup: latest.current.lookupDoc,
+        filter: {},
+        clear: true,
+      });
+      await loadLookup(answer.lookupDoc);
+    } catch (error) {
+      console.error("Failed to clear filter:", error);
+    }
+  }, [postFetch, loadLookup]);
+
+  const switchViewStyle = useCallback(
+    async (viewStyle: string) => {
+      const lookupId = latest.current.lookupDoc._id;
+      if (!lookupId) return;
+      try {
+        const answer = await postFetch<LookupAnswer>("api/setLookupViewStyle", {
+          lookup_id: lookupId,
+          view_style: viewStyle,
+        });
+        if (answer.lookupDoc) await loadLookup(answer.lookupDoc);
+      } catch (error) {
+        console.error("Failed to switch view style:", error);
+      }
+    },
+    [postFetch, loadLookup],
+  );
+
+  const socketUpdateTableRow = useCallback(
+    (entity: string, doc: Rec, isNew: boolean) => {
+      const lookup = latest.current.lookupDoc;
+      if (lookup.lookup_entity !== entity) return;
+      if (isNew && pageOf(lookup) === 0) {
+        void loadLookup(lookup, { silent: true });
+        return;
+      }
+      update((previous) => ({ hitDocs: mergeHit(previous.hitDocs, doc) }));
+    },
+    [loadLookup, update],
+  );
+
+  // Signing out tells the server first; a failure there still signs out here.
+  useEffect(() => {
+    registerLogout(async () => {
+      try {
+        await postFetch("api/logout", {});
+      } catch {
+        // Ignored: the local sign-out below happens regardless.
+      }
+      endSession(currentEnvironment());
+    });
+  }, [registerLogout, postFetch]);
+
+  // The flagged map follows the page of hits; live updates merge into it in between.
+  const hitDocs = state.hitDocs;
+  useEffect(() => {
+    update(() => ({ flaggedDocs: flaggedFromHits(hitDocs) }));
+  }, [hitDocs, update]);
+
+  const setter = useCallback(
+    <K extends keyof ConfigState>(key: K) =>
+      (value: SetValue<ConfigState[K]>) =>
+        update((previous) => ({
+          [key]:
+            typeof value === "function"
+              ? (value as (previous: ConfigState[K]) => ConfigState[K])(previous[key])
+              : value,
+        })),
+    [update],
+  );
+  const setters = useMemo(
+    () => ({
+      setLinkCount: setter("linkCount"),
+      setReminderCount: setter("reminderCount"),
+      setFlagCount: setter("flagCount"),
+      setLockedDocs: setter("lockedDocs") as (value: SetValue<Record<string, LockEntry>>) => void,
+      setFlaggedDocs: setter("flaggedDocs"),
+    }),
+    [setter],
+  );
+
+  const value = useMemo<ConfigContextValue>(
+    () => ({
+      ...state,
+      menuState: menuState(state.menuDoc, state.lookupDoc),
+      currentViewStyle: currentViewStyle(state.lookupDoc, state.quorvelViewTypes),
+      initConfig,
+      setLookup,
+      paging,
+      navigateToPage,
+      setCurrentPageInput,
+      applyFilter,
+      clearFilter,
+      switchViewStyle,
+      socketUpdateTableRow,
+      postFetch,
+      ...setters,
+    }),
+    [
+      state,
+      initConfig,
+      setLookup,
+      paging,
+      navigateToPage,
+      setCurrentPageInput,
+      applyFilter,
+      clearFilter,
+      switchViewStyle,
+      socketUpdateTableRow,
+      postFetch,
+      setters,
+    ],
+  );
+  return <ConfigContext.Provider value={value}>{children}</ConfigContext.Provider>;
+}

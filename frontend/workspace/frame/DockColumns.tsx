@@ -1,0 +1,118 @@
+import { type ReactNode, useRef, useState } from "react";
+import { BoxContent } from "../document/BoxContent";
+import { useWorkSpaceActions, useWorkSpaceState } from "../windows/useWorkSpace";
+import type { DockEntry, DockSide } from "../windows/windowModel";
+import { type OpenBox, ScopedOpenBoxContext } from "../windows/workSpaceContext";
+import { DockedBox } from "./Boxes";
+import {
+  COMPACT_LIST_WIDTH,
+  listWidthOnDrag,
+  MIN_COLUMN_WIDTH,
+  rightWidthOnDrag,
+  storedListWidth,
+  storedRightWidth,
+  storeListWidth,
+  storeRightWidth,
+} from "./columnWidths";
+import { useColumnDrag } from "./useColumnDrag";
+import "./dockColumns.css";
+
+function DockSlot({ side, entry, capacity }: { side: DockSide; entry: DockEntry | null; capacity: number }) {
+  if (!entry) return <div className="os-dock__empty" data-dock-slot={side} />;
+  const payload = {
+    _id: entry.documentId,
+    _preloadedData: entry.preloadedData,
+    _preloadedBoxConfig: entry.preloadedBoxConfig,
+    _preloadedInitialData: entry.preloadedInitialData,
+  };
+  return (
+    <DockedBox
+      key={entry.documentId}
+      side={side}
+      entity={entry.entity}
+      documentId={entry.documentId}
+      capacity={capacity}
+      content={
+        <BoxContent kind={entry.entity} documentId={entry.documentId} payload={payload} readonly={false} />
+      }
+    />
+  );
+}
+
+function ColumnHandle({ onPointerDown }: { onPointerDown: (event: React.PointerEvent) => void }) {
+  return (
+    <button
+      type="button"
+      className="os-dock__handle"
+      aria-label="Resize columns"
+      onPointerDown={onPointerDown}
+    />
+  );
+}
+
+/**
+ * The workspace's columns: the list column, then as many dock columns as the capacity
+ * gives (the left slot in the first, the right slot in a second of its own width), with
+ * a resize handle before each dock column. The list shows its compact form when narrow.
+ */
+export function DockColumns({ renderList }: { renderList: (compact: boolean) => ReactNode }) {
+  const { dockLeft, dockRight, dockCapacity } = useWorkSpaceState();
+  const { openFromLeft } = useWorkSpaceActions();
+  const container = useRef<HTMLDivElement>(null);
+  const centre = useRef<HTMLDivElement>(null);
+  const [listWidth, setListWidth] = useState(storedListWidth);
+  const [rightWidth, setRightWidth] = useState(storedRightWidth);
+
+  const dragList = useColumnDrag(
+    (dx) =>
+      listWidthOnDrag(
+        listWidth,
+        dx,
+        container.current?.clientWidth ?? window.innerWidth,
+        dockCapacity,
+        rightWidth,
+      ),
+    setListWidth,
+    storeListWidth,
+  );
+  const dragRight = useColumnDrag(
+    (dx) =>
+      rightWidthOnDrag(rightWidth, dx, centre.current?.getBoundingClientRect().width ?? MIN_COLUMN_WIDTH),
+    setRightWidth,
+    storeRightWidth,
+  );
+
+  // Documents opened from inside the left slot land beside it.
+  const openBesideLeft: OpenBox = (entity, documentId) => openFromLeft(entity, documentId);
+
+  const docked = dockCapacity > 0;
+  return (
+    <div className="os-dock" ref={container}>
+      <div
+        className="os-dock__list"
+        style={docked ? { width: listWidth, flex: "none" } : undefined}
+        data-compact={docked && listWidth < COMPACT_LIST_WIDTH ? "" : undefined}
+      >
+        {renderList(docked && listWidth < COMPACT_LIST_WIDTH)}
+      </div>
+      {docked && (
+        <>
+          <ColumnHandle onPointerDown={dragList} />
+          <div className="os-dock__column" ref={centre}>
+            <ScopedOpenBoxContext.Provider value={openBesideLeft}>
+              <DockSlot side="left" entry={dockLeft} capacity={dockCapacity} />
+            </ScopedOpenBoxContext.Provider>
+          </div>
+        </>
+      )}
+      {dockCapacity === 2 && (
+        <>
+          <ColumnHandle onPointerDown={dragRight} />
+          <div className="os-dock__column" style={{ width: rightWidth, flex: "none" }}>
+            <DockSlot side="right" entry={dockRight} capacity={dockCapacity} />
+          </div>
+        </>
+      )}
+    </div>
+  );
+}

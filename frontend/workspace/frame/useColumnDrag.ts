@@ -1,0 +1,46 @@
+import { type PointerEvent as ReactPointerEvent, useCallback } from "react";
+import { followPointer } from "./pointerDrag";
+
+/**
+ * A column handle's drag: `widthAt(dx)` is applied at most once per animation frame and
+ * once more on release, when `onEnd` gets the final width. The cursor shows column
+ * resizing and text selection is off meanwhile.
+ */
+export function useColumnDrag(
+  widthAt: (dx: number) => number,
+  apply: (width: number) => void,
+  onEnd: (width: number) => void,
+) {
+  return useCallback(
+    (event: ReactPointerEvent) => {
+      if (event.button !== 0) return;
+      event.preventDefault();
+      const body = document.body.style;
+      const saved = { cursor: body.cursor, userSelect: body.userSelect };
+      body.cursor = "col-resize";
+      body.userSelect = "none";
+      let pending: number | null = null;
+      let frame = 0;
+      followPointer(
+        event,
+        (dx) => {
+          pending = dx;
+          if (frame) return;
+          frame = requestAnimationFrame(() => {
+            frame = 0;
+            if (pending !== null) apply(widthAt(pending));
+          });
+        },
+        (dx) => {
+          cancelAnimationFrame(frame);
+          body.cursor = saved.cursor;
+          body.userSelect = saved.userSelect;
+          const width = widthAt(dx);
+          apply(width);
+          onEnd(width);
+        },
+      );
+    },
+    [widthAt, apply, onEnd],
+  );
+}

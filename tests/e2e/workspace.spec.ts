@@ -1,0 +1,272 @@
+import { expect, type Locator, type Page, test } from "@playwright/test";
+import { type StartedServer, startServer } from "../../tools/local-server/test-support/startServer.mjs";
+
+// The operations workspace in Chromium against a real local server: the configured
+// lookup, paging and filtering, records opening into the dock columns and floating
+// boxes, arranging them, closing with unsaved changes, and the layout after a reload.
+
+let server: StartedServer;
+
+test.beforeAll(async () => {
+  server = await startServer();
+});
+test.afterAll(async () => {
+  await server?.stop();
+});
+
+async function signIn(page: Page, storage: Record<string, string> = {}, email = server.demoEmail) {
+  await page.goto(`${server.baseUrl}app/`);
+  await page.evaluate(
+    ({ api, stored }) => {
+      localStorage.clear();
+      localStorage.setItem("systemEnv", "local");
+      localStorage.setItem("localClientApi", api);
+      for (const [key, value] of Object.entries(stored)) localStorage.setItem(key, value);
+    },
+    { api: server.baseUrl, stored: storage },
+  );
+  await page.goto(`${server.baseUrl}app/`);
+  await page.getByLabel("Email").fill(email);
+  await page.getByLabel("Password").fill(server.demoPassword);
+  await page.getByRole("button", { name: "Sign In" }).click();
+}
+
+const rows = (page: Page) => page.locator(".os-lookup__row");
+const box = (page: Page, id: string) => page.locator(`[data-box-id="${id}"]`);
+const floating = (page: Page) => page.locator(".os-box--float");
+
+async function rowTitle(row: Locator): Promise<string> {
+  return (await row.locator(".os-lookup__title").textContent()) ?? "";
+}
+
+/** Drags from `fromLeft` pixels inside the element's left edge (a box dragged far right is mostly off screen). */
+async function dragBy(page: Page, handle: Locator, dx: number, dy: number, fromLeft = 7) {
+  const start = await handle.boundingBox();
+  if (!start) throw new Error("nothing to drag");
+  const x = start.x + fromLeft;
+  const y = start.y + start.height / 2;
+  await page.mouse.move(x, y);
+  await page.mouse.down();
+  await page.mouse.move(x + dx / 2, y + dy / 2, { steps: 4 });
+  await page.mouse.move(x + dx, y + dy, { steps: 4 });
+  await page.mouse.up();
+}
+
+test("the configured lookup loads, pages and filters through the server", async ({ page }) => {
+  // A user of its own: the server remembers each user's last lookup.
+  await signIn(page, {}, "maya.ortiz@quorvel.local");
+  await expect(page.getByLabel("List")).toHaveValue("Sales\u0000order");
+  await expect(rows(page)).toHaveCount(25);
+  await expect(page.getByRole("textbox", { name: "Page" })).toHaveValue("1");
+  const firstOnPageOne = await rowTitle(rows(page).first());
+
+  const paged = page.waitForRequest((request) => request.url().endsWith("api/pageLookup"));
+  await page.getByRole("button", { name: "Next page" }).click();
+  expect((await paged).postDataJSON().lookup.lookup_page).toBe(1);
+  await expect(page.getByRole("textbox", { name: "Page" })).toHaveValue("2");
+  await expect(rows(page)).toHaveCount(25);
+
+  // A page number out of range snaps back without a request.
+  await page.getByRole("textbox", { name: "Page" }).fill("9999");
+  await page.getByRole("textbox", { name: "Page" }).press("Enter");
+  await expect(page.getByRole("textbox", { name: "Page" })).toHaveValue("2");
+  await page.getByRole("textbox", { name: "Page" }).fill("1");
+  await page.getByRole("textbox", { name: "Page" }).press("Enter");
+  await expect(page.getByRole("textbox", { name: "Page" })).toHaveValue("1");
+  await expect(rows(page).first().locator(".os-lookup__title")).toHaveText(firstOnPageOne);
+
+  // Filter the companies by name.
+  await page.getByLabel("List").selectOption({ label: "Sales · Companies" });
+  await expect(rows(page).first()).toBeVisible();
+  const name = (await rowTitle(rows(page).first())).split(" ")[0] ?? "";
+  const filtered = page.waitForRequest((request) => request.url().endsWith("api/updateLookup"));
+  await page.getByLabel("Filter by Name").fill(name);
+  await page.getByRole("button", { name: "Filter" }).click();
+  expect((await filtered).postDataJSON()).toMatchObject({ filter: { company_name: name }, clear: false });
+  await expect(rows(page).first()).toContainText(name);
+  for (const title of await rows(page).locator(".os-lookup__title").allTextContents())
+    expect(title.toLowerCase()).toContain(name.toLowerCase());
+  await page.getByLabel("Filter by Name").fill("no company is called this");
+  await page.getByRole("button", { name: "Filter" }).click();
+  await expect(page.getByText("No Results Found")).toBeVisible();
+  await page.getByRole("button", { name: "clear filter" }).click();
+  await expect(rows(page)).toHaveCount(25);
+});
+
+test("records open into both docks and floating boxes, which move, resize, minimise and restore", async ({
+  page,
+}) => {
+  // A narrower list leaves the centre column wide enough for its box's buttons.
+  await signIn(page, { os_dock_capacity: "2", os_data_left_width: "300" });
+  await expect(rows(page)).toHaveCount(25);
+  // Left slot, right slot, then floating.
+  await rows(page).nth(0).click();
+  await expect(box(page, "dock-left").getByLabel("Record")).toBeVisible();
+  await rows(page).nth(1).click();
+  await expect(box(page, "dock-right").getByLabel("Record")).toBeVisible();
+  await page.mouse.move(300, 300);
+  await rows(page).nth(2).click();
+  await expect(floating(page)).toHaveCount(1);
+  await expect(rows(page).nth(0)).toHaveClass(/os-lookup__row--open/);
+  const third = floating(page).first();
+  await expect(third.getByLabel("Record")).toHaveValue(/"_id"/);
+
+  // Dragging far right keeps 180 pixels on screen; dragging up stops at 60.
+  const viewport = page.viewportSize() ?? { width: 1300, height: 820 };
+  await dragBy(page, third.locator(".os-box__header"), 3000, -3000, 3);
+  await expect.poll(async () => (await third.boundingBox())?.x).toBe(viewport.width - 180);
+  expect((await third.boundingBox())?.y).toBe(60);
+  await dragBy(page, third.locator(".os-box__header"), -900, 100, 3);
+  const moved = await third.boundingBox();
+
+  // Resizing from the grip, down to the minimum size.
+  await dragBy(page, third.getByRole("button", { name: "Resize" }), -2000, -2000);
+  await expect.poll(async () => (await third.boundingBox())?.width).toBe(420);
+  expect((await third.boundingBox())?.height).toBe(300);
+  expect((await third.boundingBox())?.x).toBe(moved?.x);
+
+  // Minimise to the bottom bar and restore to the same place.
+  const title = (await third.locator(".os-box__title").textContent()) ?? "";
+  await third.locator(".os-box__title").click();
+  await expect(floating(page)).toHaveCount(0);
+  await page.getByRole("toolbar", { name: "Minimised boxes" }).getByRole("button", { name: title }).click();
+  await expect(floating(page)).toHaveCount(1);
+  expect(await floating(page).first().boundingBox()).toMatchObject({ x: moved?.x, width: 420, height: 300 });
+
+  // Clip the floating box into the left slot: the left document takes its place and size.
+  const leftTitle = (await box(page, "dock-left").locator(".os-box__title").textContent()) ?? "";
+  await floating(page).first().getByRole("button", { name: "clip left" }).click();
+  await expect(box(page, "dock-left").locator(".os-box__title")).toHaveText(title);
+  await expect(floating(page).first().locator(".os-box__title")).toHaveText(leftTitle);
+  expect(await floating(page).first().boundingBox()).toMatchObject({ x: moved?.x, width: 420, height: 300 });
+
+  // Swap the docks, then unclip the right one.
+  const rightTitle = (await box(page, "dock-right").locator(".os-box__title").textContent()) ?? "";
+  await box(page, "dock-left").getByRole("button", { name: "move right" }).click();
+  await expect(box(page, "dock-left").locator(".os-box__title")).toHaveText(rightTitle);
+  await expect(box(page, "dock-right").locator(".os-box__title")).toHaveText(title);
+});
+
+test("closing with unsaved changes asks first; Cancel keeps the box and its edits", async ({ page }) => {
+  await signIn(page, { os_dock_capacity: "0" });
+  await expect(rows(page)).toHaveCount(25);
+  await rows(page).first().click();
+  const record = floating(page).first().getByLabel("Record");
+  await expect(record).toHaveValue(/"_id"/);
+  const text = await record.inputValue();
+  const edited = text.replace(/"order_notes": "[^"]*"/, '"order_notes": "call before delivery"');
+  expect(edited).not.toBe(text);
+  await record.fill(edited);
+  await expect(floating(page).first().getByRole("button", { name: "unsaved" })).toBeVisible();
+
+  const closeLocks: string[] = [];
+  page.on("request", (request) => {
+    if (request.url().endsWith("api/closeLock")) closeLocks.push(request.postData() ?? "");
+  });
+  await floating(page).first().getByRole("button", { name: "close" }).click();
+  await expect(page.getByRole("alertdialog", { name: "Close without saving?" })).toBeVisible();
+  await page.getByRole("button", { name: "Cancel" }).click();
+  await expect(page.getByRole("alertdialog")).toHaveCount(0);
+  await expect(record).toHaveValue(edited);
+  expect(closeLocks).toEqual([]);
+
+  // Saving makes it "saved"; a close then needs no confirmation and releases the lock.
+  await floating(page).first().getByRole("button", { name: "unsaved" }).click();
+  await expect(floating(page).first().getByRole("button", { name: "saved" })).toBeVisible();
+  await floating(page).first().getByRole("button", { name: "close" }).click();
+  await expect(floating(page)).toHaveCount(0);
+  await expect.poll(() => closeLocks.length).toBe(1);
+});
+
+test("lowering the capacity moves docked documents out with their edits, and a reload restores the layout", async ({
+  page,
+}) => {
+  await signIn(page, { os_dock_capacity: "2" });
+  await expect(rows(page)).toHaveCount(25);
+  await rows(page).nth(3).click();
+  await rows(page).nth(4).click();
+  const right = box(page, "dock-right").getByLabel("Record");
+  await expect(right).toHaveValue(/"_id"/);
+  const edited = (await right.inputValue()).replace(/"order_notes": "[^"]*"/, '"order_notes": "kept"');
+  await right.fill(edited);
+
+  await page.getByRole("button", { name: "Settings" }).click();
+  await expect(page.getByRole("button", { name: /Columns/ })).toContainText("3 Columns");
+  await page.getByRole("button", { name: /Columns/ }).click(); // 3 -> 1 column
+  await expect(page.getByRole("button", { name: /Columns/ })).toContainText("1 Column");
+  await page.getByRole("button", { name: "Back" }).click();
+  await expect(box(page, "dock-left")).toHaveCount(0);
+  await expect(floating(page)).toHaveCount(2);
+  const carried = floating(page).filter({ has: page.getByRole("button", { name: "unsaved" }) });
+  await expect(carried.getByLabel("Record")).toHaveValue(edited);
+
+  // Back to 2 columns: put one document in the left slot; the other stays floating.
+  await page.getByRole("button", { name: "Settings" }).click();
+  await page.getByRole("button", { name: /Columns/ }).click(); // 1 -> 2
+  await page.getByRole("button", { name: "Back" }).click();
+  // The two boxes opened at the same place: bring the carried one to the front first.
+  await carried.locator(".os-box__footer").dispatchEvent("pointerdown");
+  await carried.getByRole("button", { name: "clip to dock" }).click();
+  await expect(box(page, "dock-left").getByRole("button", { name: "unsaved" })).toBeVisible();
+  await expect(floating(page)).toHaveCount(1);
+  const leftTitle = (await box(page, "dock-left").locator(".os-box__title").textContent()) ?? "";
+  const floatTitle = (await floating(page).first().locator(".os-box__title").textContent()) ?? "";
+
+  await page.reload();
+  await expect(box(page, "dock-left").locator(".os-box__title")).toHaveText(leftTitle);
+  await expect(floating(page)).toHaveCount(0);
+  await page
+    .getByRole("toolbar", { name: "Minimised boxes" })
+    .getByRole("button", { name: floatTitle })
+    .click();
+  await expect(floating(page).first().locator(".os-box__title")).toHaveText(floatTitle);
+  expect(await page.evaluate(() => localStorage.getItem("os_dock_capacity"))).toBe("1");
+});
+
+test("a file dropped on a document box is uploaded to its record; dropped elsewhere it goes nowhere", async ({
+  page,
+}) => {
+  await signIn(page, { os_dock_capacity: "1", os_data_left_width: "400" });
+  await expect(rows(page)).toHaveCount(25);
+  await rows(page).nth(5).click();
+  const docked = box(page, "dock-left");
+  await expect(docked.getByLabel("Record")).toHaveValue(/"_id"/);
+  const documentId = JSON.parse(await docked.getByLabel("Record").inputValue())._id as string;
+
+  // A drop as the browser delivers one from the desktop: a DataTransfer holding a File.
+  const dropAt = (selector: string, name: string) =>
+    page.evaluate(
+      ([target, fileName]) => {
+        const element = document.querySelector(target) as HTMLElement;
+        const rect = element.getBoundingClientRect();
+        const transfer = new DataTransfer();
+        transfer.items.add(
+          new File([new Uint8Array([0, 255, 7])], fileName, { type: "application/octet-stream" }),
+        );
+        const at = { clientX: rect.x + rect.width / 2, clientY: rect.y + rect.height / 2 };
+        for (const type of ["dragenter", "dragover", "drop"])
+          element.dispatchEvent(
+            new DragEvent(type, { bubbles: true, cancelable: true, dataTransfer: transfer, ...at }),
+          );
+      },
+      [selector, name] as const,
+    );
+
+  const uploaded = page.waitForResponse((response) => response.url().endsWith("api/addFile"));
+  await dropAt('[data-box-id="dock-left"] .os-box__content', "dropped.bin");
+  expect((await uploaded).status()).toBe(200);
+  await dropAt(".os-lookup__rows", "nowhere.bin");
+  await docked.getByRole("button", { name: "files", exact: true }).click();
+  const panel = docked.getByRole("complementary", { name: "Files" });
+  await expect(panel.locator(".os-files__item")).toHaveCount(1);
+  await expect(panel).toContainText("dropped.bin");
+
+  const token = await page.evaluate(() => localStorage.getItem("localAccessToken"));
+  const listed = await page.request.post(`${server.baseUrl}api/filesFetch`, {
+    headers: { Authorization: `Bearer ${token}` },
+    data: { document_id: documentId, options: { folder_entity: "order" } },
+  });
+  expect((await listed.json()).file_docs.map((file: { file_name: string }) => file.file_name)).toEqual([
+    "dropped.bin",
+  ]);
+});

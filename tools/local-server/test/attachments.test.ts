@@ -1,0 +1,261 @@
+import assert from "node:assert/strict";
+import fs from "node:fs";
+import path from "node:path";
+import { after, before, describe, test } from "node:test";
+import {
+  type Answer,
+  type Body,
+  joinWorkspace,
+  type StartedServer,
+  salesEmail,
+  signIn,
+  startServer,
+  type UserClient,
+  warehouseEmail,
+} from "./client.ts";
+
+let server: StartedServer;
+let admin: UserClient;
+const sockets: { socket: { disconnect(): void } }[] = [];
+
+// A small upload limit, so that the refusal of a larger file is cheap to show.
+const limitBytes = 16 * 1024;
+
+before(async () => {
+  server = await startServer({ env: { LOCAL_SERVER_UPLOAD_LIMIT_MB: String(limitBytes / (1024 * 1024)) } });
+  admin = await signIn(server);
+});
+after(async () => {
+  for (const { socket } of sockets) socket.disconnect();
+  await server.stop();
+});
+
+async function firstHit(user: UserClient, entity: string): Promise<Body> {
+  const { results } = await user.ok("api/getLookup", { lookup: { lookup_entity: entity } });
+  return results.hits[0];
+}
+
+interface UploadForm {
+  entity?: string;
+  documentId?: string;
+  file?: { name: string; bytes: Uint8Array<ArrayBuffer>; type?: string };
+}
+
+async function upload(form: UploadForm, token: string | null = admin.token): Promise<Answer> {
+  const body = new FormData();
+  if (form.entity !== undefined) body.append("folder_entity", form.entity);
+  if (form.documentId !== undefined) body.append("folder_document_id", form.documentId);
+  if (form.file)
+    body.append("file", new Blob([form.file.bytes], { type: form.file.type ?? "" }), form.file.name);
+  const headers: Record<string, string> = {};
+  if (token !== null) headers.Authorization = `Bearer ${token}`;
+  const response = await fetch(`${server.baseUrl}api/addFile`, { method: "POST", headers, body });
+  return { status: response.status, body: (await response.json()) as Body };
+}
+
+const storedFiles = () => fs.readdirSync(path.join(server.dataDir, "files"));
+
+describe("api/addFile", () => {
+  test("stores the bytes under a name of its own and lists the file on the record, newest first", async () => {
+    const order = await firstHit(admin, "order");
+    const bytes = new Uint8Array([0, 255, 128, 10, 13, 0]);
+    const before = storedFiles();
+    const first = await upload({
+      entity: "order",
+      documentId: order._id,
+      file: { name: "scan.bin", bytes, type: "application/octet-stream" },
+    });
+    assert.equal(first.status, 200, JSON.stringify(first.body));
+    assert.deepEqual(
+      { ...first.body.file_doc, _id: "-", created_date: "-" },
+      {
+        _id: "-",
+        file_name: "scan.bin",
+        file_upload_status: "Processed",
+        file_document_id: order._id,
+        file_entity: "order",
+        file_size: 6,
+        file_type: "application/octet-stream",
+        created_date: "-",
+        created_by: { user_full_name: "Avery Quinn", user_code: "AQ" },
+      },
+    );
+    const added = storedFiles().filter((name) => !before.includes(name));
+    assert.equal(added.length, 1);
+    const [storedName = ""] = added;
+    assert.match(storedName, /^[0-9a-f]{32}$/);
+    assert.deepEqual(new Uint8Array(fs.readFileSync(path.join(server.dataDir, "files", storedName))), bytes);
+
+    const second = await upload({
+      entity: "order",
+      documentId: order._id,
+      file: { name: "notes.txt", bytes: new TextEncoder().encode("hello"), type: "text/plain" },
+    });
+    const names = (list: Body[]) => list.map((file) => file.file_name);
+    assert.deepEqual(names(second.body.file_docs), ["notes.txt", "scan.bin"]);
+    const fetched = await admin.ok("api/filesFetch", {
+      document_id: order._id,
+      options: { folder_entity: "order" },
+    });
+    assert.deepEqual(fetched.file_docs, second.body.file_docs);
+  });
+
+  test("a name with folders keeps only its last segment and never chooses where bytes go", async () => {
+    const order = await firstHit(admin, "order");
+    const before = storedFiles();
+    for (const [name, kept] of [
+      ["../../escape.txt", "escape.txt"],
+      ["C:\\Users\\me\\report.pdf", "report.pdf"],
+      ["..", "file"],
+    ] as const) {
+      const answer = await upload({
+        entity: "order",
+        documentId: order._id,
+        file: { name, bytes: new Uint8Array([1]) },
+      });
+      assert.equal(answer.body.file_doc.file_name, kept, name);
+    }
+    assert.equal(storedFiles().length, before.length + 3);
+    assert.equal(fs.existsSync(path.join(server.dataDir, "escape.txt")), false);
+    assert.equal(fs.existsSync(path.join(server.dataDir, "..", "escape.txt")), false);
+  });
+
+  test("the record's other viewers get the new list as a workspace patch; the uploader has it as the answer", async () => {
+    const sales = await signIn(server, salesEmail);
+    const order = await firstHit(admin, "order");
+    const uploaderSocket = await joinWorkspace(server, admin.token);
+    const viewerSocket = await joinWorkspace(server, sales.token);
+    sockets.push(uploaderSocket, viewerSocket);
+    const answer = await upload({
+      entity: "order",
+      documentId: order._id,
+      file: { name: "pushed.txt", bytes: new Uint8Array([42]) },
+    });
+    const patch = await viewerSocket.next("emitWorkspacePatch", (p) => p.workspaceId === order._id);
+    assert.deepEqual(patch, {
+      workspaceId: order._id,
+      patch: { file_docs: answer.body.file_docs },
+      dirty: false,
+    });
+    // The uploader's own socket stays quiet about it.
+    await sales.ok("api/toggleLock", { document_id: order._id });
+    await uploaderSocket.next(
+      "emitAllUpdate",
+      (p) => p.updateName === "lockedDocs" && order._id in p.updateDoc,
+    );
+    assert.ok(!uploaderSocket.names().includes("emitWorkspacePatch"));
+    await sales.ok("api/toggleLock", { document_id: order._id });
+  });
+
+  const refusals: [string, () => Promise<Answer>, number, string][] = [
+    [
+      "no token",
+      async () =>
+        upload({ entity: "order", documentId: "x", file: { name: "a", bytes: new Uint8Array(1) } }, null),
+      401,
+      "Missing access token",
+    ],
+    [
+      "a JSON body",
+      async () => admin.call("api/addFile", { folder_entity: "order" }),
+      400,
+      "The request must be a multipart form",
+    ],
+    [
+      "no file part",
+      async () => upload({ entity: "order", documentId: (await firstHit(admin, "order"))._id }),
+      400,
+      'The form has no "file" part',
+    ],
+    [
+      "an unknown record",
+      async () =>
+        upload({ entity: "order", documentId: "nope", file: { name: "a", bytes: new Uint8Array(1) } }),
+      404,
+      "Record not found",
+    ],
+    [
+      "a record of another entity than named",
+      async () =>
+        upload({
+          entity: "company",
+          documentId: (await firstHit(admin, "order"))._id,
+          file: { name: "a", bytes: new Uint8Array(1) },
+        }),
+      404,
+      "Record not found",
+    ],
+    [
+      "a role that may only view the record",
+      async () => {
+        const warehouse = await signIn(server, warehouseEmail);
+        const order = await firstHit(warehouse, "order");
+        return upload(
+          { entity: "order", documentId: order._id, file: { name: "a", bytes: new Uint8Array(1) } },
+          warehouse.token,
+        );
+      },
+      409,
+      "Your role can view but not change Order records",
+    ],
+    [
+      "a file over the upload limit",
+      async () =>
+        upload({
+          entity: "order",
+          documentId: (await firstHit(admin, "order"))._id,
+          file: { name: "big.bin", bytes: new Uint8Array(limitBytes + 1) },
+        }),
+      413,
+      "The file is larger than the upload limit of 16384 bytes",
+    ],
+  ];
+  for (const [name, send, status, error] of refusals) {
+    test(`refuses ${name} with ${status} and keeps nothing`, async () => {
+      const before = storedFiles();
+      assert.deepEqual(await send(), { status, body: { error } });
+      assert.deepEqual(storedFiles(), before);
+    });
+  }
+});
+
+describe("box frame reads", () => {
+  test("dialogueFetchLast answers null for a record without notes, 404 for one the caller may not see", async () => {
+    const order = await firstHit(admin, "order");
+    assert.deepEqual(await admin.ok("api/dialogueFetchLast", { document_id: order._id }), {
+      dialogue_doc: null,
+    });
+    const warehouse = await signIn(server, warehouseEmail);
+    const contact = await firstHit(admin, "contact");
+    assert.equal((await warehouse.call("api/dialogueFetchLast", { document_id: contact._id })).status, 404);
+  });
+
+  test("snapshotFetch answers the live record and, after a save, the stored version before it", async () => {
+    const company = await firstHit(admin, "company");
+    const record = await admin.ok("api/crudFetch", { document_id: company._id, entity: "company" });
+    const { box_config: _, ...before } = record;
+    await admin.ok("api/crudEdit", { document: { ...before, company_phone: "555-0100" } });
+
+    const live = await admin.ok("api/snapshotFetch", { document_id: company._id, entity: "company" });
+    assert.equal(live.data.company_phone, "555-0100");
+    assert.equal(live.entity, "company");
+    assert.ok(Array.isArray(live.box_config.workspaceSchema.sections));
+    assert.deepEqual([live.diff, live.array_summaries, live.newer_id], [{}, {}, null]);
+    assert.equal(typeof live.older_id, "string");
+
+    const stored = await admin.ok("api/snapshotFetch", { snapshot_id: live.older_id });
+    assert.deepEqual(stored.data, before);
+    assert.equal(stored.created_by.user_full_name, "Avery Quinn");
+    assert.equal(stored.newer_id, null);
+  });
+
+  for (const [body, status] of [
+    [{ snapshot_id: "not-a-snapshot" }, 400],
+    [{ snapshot_id: "nope@1" }, 404],
+    [{ document_id: "nope", entity: "order" }, 404],
+  ] as const) {
+    test(`snapshotFetch ${JSON.stringify(body)} is ${status}`, async () => {
+      assert.equal((await admin.call("api/snapshotFetch", body)).status, status);
+    });
+  }
+});
