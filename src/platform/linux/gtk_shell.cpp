@@ -16,6 +16,7 @@
 #include <string>
 
 #include "lib/app_config.h"
+#include "platform/linux/context_menu_gtk.h"
 #include "platform/linux/external_opener_linux.h"
 #include "platform/linux/file_drop_target.h"
 #include "platform/linux/gobject_ptr.h"
@@ -248,6 +249,7 @@ Result<int> GtkShell::run(const ShellRunContext& context) {
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
   g_signal_connect(view_, "button-press-event", G_CALLBACK(&GtkShell::remember_press), this);
   g_signal_connect(view_, "decide-policy", G_CALLBACK(&GtkShell::decide_policy), nullptr);
+  limit_context_menu(view_);
   file_drop_.emplace(GTK_WIDGET(view_), bridge_);
   g_signal_connect_swapped(view_, "close", G_CALLBACK(gtk_widget_destroy), window_);
   g_signal_connect(window_, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer self) {
