@@ -21,6 +21,7 @@
 #include "platform/linux/file_drop_target.h"
 #include "platform/linux/gobject_ptr.h"
 #include "platform/linux/page_bridge.h"
+#include "platform/linux/resize_borders_gtk.h"
 #include "platform/shell.h"
 #include "platform/user_paths.h"
 
@@ -94,7 +95,8 @@ class GtkShell final : public Shell, public WindowControl, public ProcessControl
 
   ShellOptions options_;
   PageBridge bridge_;
-  std::optional<FileDropTarget> file_drop_;  // lives while the view does
+  std::optional<FileDropTarget> file_drop_;      // lives while the view does
+  std::optional<ResizeBorders> resize_borders_;  // outlives the view
   GioExternalOpener opener_;
   const AssetTable* assets_ = nullptr;
   GtkWidget* window_ = nullptr;  // owned by GTK; destroyed on close
@@ -250,6 +252,7 @@ Result<int> GtkShell::run(const ShellRunContext& context) {
   g_signal_connect(view_, "button-press-event", G_CALLBACK(&GtkShell::remember_press), this);
   g_signal_connect(view_, "decide-policy", G_CALLBACK(&GtkShell::decide_policy), nullptr);
   limit_context_menu(view_);
+  resize_borders_.emplace(GTK_WINDOW(window_), GTK_WIDGET(view_));
   file_drop_.emplace(GTK_WIDGET(view_), bridge_);
   g_signal_connect_swapped(view_, "close", G_CALLBACK(gtk_widget_destroy), window_);
   g_signal_connect(window_, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer self) {
