@@ -9,6 +9,7 @@
 
 #include "lib/command_table.h"
 #include "lib/event_sink.h"
+#include "platform/linux/gobject_ptr.h"
 #include "platform/window_handle.h"
 
 namespace quorvel::platform::gtk {
@@ -46,7 +47,9 @@ class PageBridge final : public EventSink {
   WindowHandle window_;
   CommandTable* commands_ = nullptr;
   CommandTable* shell_commands_ = nullptr;
-  WebKitUserContentManager* manager_ = nullptr;
+  // Held, so the handler can be disconnected whenever the bridge goes: the shell's
+  // manager reference ends with its run, before the bridge.
+  GObjectPtr<WebKitUserContentManager> manager_;
   gulong message_handler_ = 0;
 };
 
