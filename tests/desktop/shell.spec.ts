@@ -120,8 +120,11 @@ test("runs entirely from the compiled-in asset table", async () => {
       '"JetBrains Mono", monospace',
     );
   } finally {
-    await app?.stop();
-    renameSync(hidden, dist);
+    try {
+      await app?.stop();
+    } finally {
+      renameSync(hidden, dist);
+    }
   }
 });
 

@@ -34,6 +34,7 @@ export class DesktopApp {
     private readonly base: string,
     private readonly sessionId: string,
     private readonly ownsHome: boolean,
+    private readonly output: { text: string },
   ) {}
 
   static async start(options: DesktopAppOptions = {}): Promise<DesktopApp> {
@@ -47,6 +48,9 @@ export class DesktopApp {
       XDG_DATA_HOME: join(home, ".local/share"),
       XDG_CONFIG_HOME: join(home, ".config"),
       XDG_CACHE_HOME: join(home, ".cache"),
+      // Settings GTK writes (the file dialog's) stay in memory: the test display has no
+      // session bus for dconf, which would warn on every write.
+      GSETTINGS_BACKEND: "memory",
       ...options.env,
     };
     // WebKitWebDriver starts the app itself and passes its environment on.
@@ -54,7 +58,11 @@ export class DesktopApp {
       env: environment,
       stdio: ["ignore", "ignore", "pipe"],
     });
-    driver.stderr?.on("data", () => {});
+    // The app inherits the driver's standard error: GLib's warnings arrive here.
+    const output = { text: "" };
+    driver.stderr?.on("data", (chunk: Buffer) => {
+      output.text += chunk.toString();
+    });
     const base = `http://127.0.0.1:${port}`;
     await waitFor(async () => (await fetch(`${base}/status`)).ok);
     const created = (await request(base, "POST", "/session", {
@@ -67,7 +75,16 @@ export class DesktopApp {
         },
       },
     })) as { sessionId: string };
-    const app = new DesktopApp(display, home, environment, driver, base, created.sessionId, !options.home);
+    const app = new DesktopApp(
+      display,
+      home,
+      environment,
+      driver,
+      base,
+      created.sessionId,
+      !options.home,
+      output,
+    );
     await app.waitForPage();
     return app;
   }
@@ -126,12 +143,30 @@ export class DesktopApp {
     return Buffer.from(data, "base64");
   }
 
+  /**
+   * Closes the app and ends its driver and display. Fails when the app printed a GLib
+   * critical or warning at any time, its shutdown included.
+   */
   async stop(): Promise<void> {
     await request(this.base, "DELETE", `/session/${this.sessionId}`).catch(() => undefined);
+    // Everything the app wrote, up to its last line: the pipe closes once the driver,
+    // the app and its web processes have all gone (a straggler gets 5 s).
+    const stderr = this.driver.stderr;
+    const drained = stderr && !stderr.closed ? once(stderr, "close") : Promise.resolve();
     await stopProcess(this.driver);
+    await Promise.race([drained, new Promise((settle) => setTimeout(settle, 5000))]);
     await this.display.stop();
     if (this.ownsHome) rmSync(this.home, { recursive: true, force: true });
+    const warnings = glibWarnings(this.output.text);
+    if (warnings.length > 0) throw new Error(`the app printed GLib warnings:\n${warnings.join("\n")}`);
   }
+}
+
+/** Lines of GLib's log format at level warning or critical from the app's own process. */
+export function glibWarnings(output: string): string[] {
+  return output
+    .split("\n")
+    .filter((line) => /\(quorvel:\d+\): (?:[\w-]+-)?(?:CRITICAL|WARNING) \*\*/.test(line));
 }
 
 async function request(base: string, method: string, path: string, body?: unknown): Promise<unknown> {

@@ -1,6 +1,6 @@
 import { execFileSync } from "node:child_process";
 import { createReadStream, existsSync, statSync } from "node:fs";
-import { createServer, type Server } from "node:http";
+import { createServer, type IncomingMessage, type Server, type ServerResponse } from "node:http";
 import type { AddressInfo } from "node:net";
 import { extname, join, relative, resolve, sep } from "node:path";
 import { test as base } from "@playwright/test";
@@ -32,9 +32,16 @@ export function buildGallery(): void {
   });
 }
 
-/** Serves files under `root` only; anything resolving outside it is not found. */
-function serveStatic(root: string): Promise<Server> {
+/**
+ * Serves files under `root` only; anything resolving outside it is not found. `answer`
+ * may take a request first (it returns true when it has answered).
+ */
+export function serveStatic(
+  root: string,
+  answer?: (request: IncomingMessage, response: ServerResponse) => boolean,
+): Promise<Server> {
   const server = createServer((request, response) => {
+    if (answer?.(request, response)) return;
     const path = decodeURIComponent(new URL(request.url ?? "/", "http://localhost").pathname);
     const file = resolve(join(root, path === "/" ? "index.html" : path));
     const inside = !relative(root, file).startsWith("..") && (file === root || file.startsWith(root + sep));

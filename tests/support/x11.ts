@@ -50,3 +50,16 @@ export async function theOnlyWindow(display: string, name: string): Promise<stri
   if (ids.length !== 1) throw new Error(`expected one window named ${name}, found ${ids.length}`);
   return ids[0] as string;
 }
+
+/** Mapped override-redirect windows (menus and other pop-ups, which no window manager frames). */
+export async function visiblePopups(display: string): Promise<string[]> {
+  const tree = await run("xwininfo", ["-root", "-children"], display);
+  const ids = [...tree.matchAll(/^\s+(0x[0-9a-f]+)/gm)].map((match) => match[1] as string);
+  const popups: string[] = [];
+  for (const id of ids) {
+    const info = await run("xwininfo", ["-id", id], display);
+    if (info.includes("Map State: IsViewable") && info.includes("Override Redirect State: yes"))
+      popups.push(id);
+  }
+  return popups;
+}

@@ -71,7 +71,14 @@ class GtkFileDialog final : public FileDialog {
       g_slist_free_full(names, g_free);
     }
     static_cast<GtkFileDialog*>(self)->answer(std::move(paths));
-    g_object_unref(chooser);
+    // Released once the event that answered (a key press, a click) has run its course:
+    // freed here, the dialog would get the rest of that event unrealized.
+    g_idle_add(
+        +[](gpointer dialog) -> gboolean {
+          g_object_unref(dialog);
+          return G_SOURCE_REMOVE;
+        },
+        chooser);
   }
 
   void answer(std::vector<std::string> paths) {

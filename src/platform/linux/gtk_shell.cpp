@@ -16,10 +16,12 @@
 #include <string>
 
 #include "base/app_config.h"
+#include "platform/linux/context_menu_gtk.h"
 #include "platform/linux/external_opener_linux.h"
 #include "platform/linux/file_drop_target.h"
 #include "platform/linux/gobject_ptr.h"
 #include "platform/linux/page_bridge.h"
+#include "platform/linux/resize_borders_gtk.h"
 #include "platform/shell.h"
 #include "platform/user_paths.h"
 
@@ -93,7 +95,8 @@ class GtkShell final : public Shell, public WindowControl, public ProcessControl
 
   ShellOptions options_;
   PageBridge bridge_;
-  std::optional<FileDropTarget> file_drop_;  // lives while the view does
+  std::optional<FileDropTarget> file_drop_;      // lives while the view does
+  std::optional<ResizeBorders> resize_borders_;  // outlives the view
   GioExternalOpener opener_;
   PageFiles page_files_;
   GtkWidget* window_ = nullptr;  // owned by GTK; destroyed on close
@@ -248,6 +251,8 @@ Result<int> GtkShell::run(const ShellRunContext& context) {
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
   g_signal_connect(view_, "button-press-event", G_CALLBACK(&GtkShell::remember_press), this);
   g_signal_connect(view_, "decide-policy", G_CALLBACK(&GtkShell::decide_policy), nullptr);
+  limit_context_menu(view_);
+  resize_borders_.emplace(GTK_WINDOW(window_), GTK_WIDGET(view_));
   file_drop_.emplace(GTK_WIDGET(view_), bridge_);
   g_signal_connect_swapped(view_, "close", G_CALLBACK(gtk_widget_destroy), window_);
   g_signal_connect(window_, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer self) {

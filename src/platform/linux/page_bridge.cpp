@@ -60,7 +60,7 @@ PageBridge::PageBridge() : token_(random_token()) {}
 
 PageBridge::~PageBridge() {
   detach();
-  if (manager_ && message_handler_) g_signal_handler_disconnect(manager_, message_handler_);
+  if (manager_ && message_handler_) g_signal_handler_disconnect(manager_.get(), message_handler_);
 }
 
 std::string PageBridge::bridge_script() const {
@@ -124,7 +124,7 @@ std::string PageBridge::bridge_script() const {
 }
 
 void PageBridge::install(WebKitUserContentManager* manager, const std::vector<std::string>& page_scripts) {
-  manager_ = manager;
+  manager_.reset(WEBKIT_USER_CONTENT_MANAGER(g_object_ref(manager)));
   webkit_user_content_manager_register_script_message_handler_with_reply(manager, "quorvel", nullptr);
   message_handler_ = g_signal_connect(manager, "script-message-with-reply-received::quorvel",
                                       G_CALLBACK(&PageBridge::on_script_message), this);

@@ -10,6 +10,7 @@
 #include "base/event_sink.h"
 #include "base/message_handler.h"
 #include "base/window_handle.h"
+#include "platform/linux/gobject_ptr.h"
 
 namespace quorvel::platform::gtk {
 
@@ -46,7 +47,9 @@ class PageBridge final : public EventSink {
   WindowHandle window_;
   MessageHandler* commands_ = nullptr;
   MessageHandler* shell_commands_ = nullptr;
-  WebKitUserContentManager* manager_ = nullptr;
+  // Held, so the handler can be disconnected whenever the bridge goes: the shell's
+  // manager reference ends with its run, before the bridge.
+  GObjectPtr<WebKitUserContentManager> manager_;
   gulong message_handler_ = 0;
 };
 
