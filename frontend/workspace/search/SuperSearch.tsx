@@ -1,6 +1,6 @@
 import { useCallback, useEffect, useRef, useState } from "react";
 import { useOutsidePress } from "../fields/useOutsidePress";
-import { HighlightedText, HitLine } from "./HighlightedText";
+import { HighlightedText, HitLine, HitTags } from "./HighlightedText";
 import { hitTags, type SearchHit } from "./searchHits";
 import { useDebouncedSearch } from "./useDebouncedSearch";
 import "./search.css";
@@ -33,11 +33,7 @@ function SuperSearchHit({ hit, entityMap }: { hit: SearchHit; entityMap: Record<
         )}
         {hitTags(hit).length > 0 && (
           <div className="os-hit__meta">
-            {hitTags(hit).map((tag) => (
-              <span key={tag} className="os-hit__tag">
-                {tag}
-              </span>
-            ))}
+            <HitTags hit={hit} />
           </div>
         )}
       </div>
