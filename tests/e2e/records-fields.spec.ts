@@ -153,6 +153,13 @@ test("an order's status, dates with and without time, number and text edit, save
   await field(box, "order_po_number").getByRole("textbox").click();
   await expect(due.getByRole("dialog")).toHaveCount(0);
 
+  // A follow-up call on the 12th: with time, a picked day is added at the picker's 10:00 AM CT.
+  const followUps = field(box, "order_follow_ups");
+  const callsBefore = await followUps.locator(".sw-dates tr").count();
+  await followUps.getByRole("button", { name: "Add to Follow-up calls", exact: true }).click();
+  await followUps.locator(".sw-calendar__day:not([disabled])", { hasText: /^12$/ }).click();
+  await expect(followUps.locator(".sw-dates tr")).toHaveCount(callsBefore + 1);
+
   await field(box, "order_po_number").getByRole("textbox").fill("PO-77001");
   await expect(field(box, "order_total").locator(".sw-field__value")).toHaveText(/^\d{1,3}(,\d{3})*\.\d{2}$/);
   await save(box);
@@ -162,6 +169,16 @@ test("an order's status, dates with and without time, number and text edit, save
   expect(saved.order_status).toBe("picking");
   expect(saved.order_po_number).toBe("PO-77001");
   expect(new Date(String(saved.order_date)).getDate()).toBe(15);
+  const calls = (saved.order_follow_ups as string[]).map((call) =>
+    new Intl.DateTimeFormat("en-US", {
+      timeZone: "America/Chicago",
+      hour: "numeric",
+      minute: "2-digit",
+      day: "numeric",
+    }).format(new Date(call)),
+  );
+  expect(calls).toContain("12, 10:00 AM");
+  await expect(field(reloaded, "order_follow_ups").locator(".sw-dates tr")).toHaveCount(calls.length);
   const deliverBy = new Date(String(saved.order_due_date));
   expect(
     new Intl.DateTimeFormat("en-US", {

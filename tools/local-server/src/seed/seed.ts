@@ -373,6 +373,8 @@ class BusinessSeed {
         order_po_number: this.random.chance(0.6) ? `PO-${this.random.integer(10000, 99999)}` : "",
         order_lines: lines,
         order_payments: payments,
+        // An open order has a follow-up call booked for the day after it came in.
+        order_follow_ups: status === "open" ? [new Date(orderDate.getTime() + dayMs).toISOString()] : [],
         order_total: total,
         order_notes: this.random.pick(this.names.order_notes),
         order_cancel_reason: status === "cancelled" ? "Customer changed plans" : "",
