@@ -19,6 +19,8 @@ const field = (box: Locator, key: string, type?: string) =>
   box.locator(`[data-field-key="${key}"]${type ? `[data-field-type="${type}"]` : ""}`);
 
 async function recordOf(box: Locator): Promise<Record<string, unknown>> {
+  // The text follows the loaded record one render later.
+  await expect(box.getByLabel("Record")).toHaveValue(/"_id"/);
   return JSON.parse(await box.getByLabel("Record").inputValue());
 }
 
