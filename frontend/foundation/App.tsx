@@ -1,5 +1,6 @@
 import { useState } from "react";
 import { ConfigProvider } from "../workspace/config/ConfigProvider";
+import { WorkspaceSearch } from "../workspace/search/WorkspaceSearch";
 import { useWorkspaceBody, WorkspaceScreen } from "../workspace/WorkspaceScreen";
 import { useWorkSpaceActions, useWorkSpaceState } from "../workspace/windows/useWorkSpace";
 import { WorkSpaceProvider } from "../workspace/windows/WorkSpaceProvider";
@@ -72,7 +73,9 @@ function AppBody() {
   const { setDockCapacity } = useWorkSpaceActions();
   return (
     <div className="os-app" data-mode={mode}>
-      <AppTopBar mode={mode} onOpenSettings={() => setSettingsOpen(true)} />
+      <AppTopBar mode={mode} onOpenSettings={() => setSettingsOpen(true)}>
+        {mode === "operations" && <WorkspaceSearch />}
+      </AppTopBar>
       {/* The administration shell takes the body in admin mode. */}
       <main className="os-app__body">{mode === "operations" && <WorkspaceScreen />}</main>
       <SettingsScreen

@@ -1,3 +1,4 @@
+import type { ReactNode } from "react";
 import type { AppMode } from "./appMode";
 import { dragRegion } from "./bridge";
 import { logos } from "./logos";
@@ -6,9 +7,18 @@ import { WindowControls } from "./WindowControls";
 
 /**
  * The signed-in top bar: the logo that opens the settings, a drag region and the window
- * controls. The workspace and the admin shell each bring a richer bar of their own.
+ * controls, with the mode's own tools (the workspace's search) after the name. The workspace
+ * and the admin shell each bring a richer bar of their own.
  */
-export function AppTopBar({ mode, onOpenSettings }: { mode: AppMode; onOpenSettings: () => void }) {
+export function AppTopBar({
+  mode,
+  onOpenSettings,
+  children,
+}: {
+  mode: AppMode;
+  onOpenSettings: () => void;
+  children?: ReactNode;
+}) {
   return (
     <header className="os-titlebar" {...dragRegion}>
       <Tooltip content="Settings" placement="bottom" position="left">
@@ -22,6 +32,7 @@ export function AppTopBar({ mode, onOpenSettings }: { mode: AppMode; onOpenSetti
         </button>
       </Tooltip>
       <span className="os-titlebar__name">{mode === "admin" ? "Administration" : "Operations"}</span>
+      {children}
       <span className="os-titlebar__space" {...dragRegion} />
       <WindowControls />
     </header>

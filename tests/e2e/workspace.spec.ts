@@ -1,5 +1,6 @@
 import { expect, type Locator, type Page, test } from "@playwright/test";
 import { type StartedServer, startServer } from "../../tools/local-server/test-support/startServer.mjs";
+import { signInInBrowser } from "../support/browserSignIn";
 
 // The operations workspace in Chromium against a real local server: the configured
 // lookup, paging and filtering, records opening into the dock columns and floating
@@ -14,22 +15,8 @@ test.afterAll(async () => {
   await server?.stop();
 });
 
-async function signIn(page: Page, storage: Record<string, string> = {}, email = server.demoEmail) {
-  await page.goto(`${server.baseUrl}app/`);
-  await page.evaluate(
-    ({ api, stored }) => {
-      localStorage.clear();
-      localStorage.setItem("systemEnv", "local");
-      localStorage.setItem("localClientApi", api);
-      for (const [key, value] of Object.entries(stored)) localStorage.setItem(key, value);
-    },
-    { api: server.baseUrl, stored: storage },
-  );
-  await page.goto(`${server.baseUrl}app/`);
-  await page.getByLabel("Email").fill(email);
-  await page.getByLabel("Password").fill(server.demoPassword);
-  await page.getByRole("button", { name: "Sign In" }).click();
-}
+const signIn = (page: Page, storage: Record<string, string> = {}, email = server.demoEmail) =>
+  signInInBrowser(page, server, storage, email);
 
 const rows = (page: Page) => page.locator(".os-lookup__row");
 const box = (page: Page, id: string) => page.locator(`[data-box-id="${id}"]`);

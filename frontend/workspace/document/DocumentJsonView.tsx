@@ -1,5 +1,6 @@
 import { useEffect, useMemo, useState } from "react";
 import { isRecord, type Rec } from "../records";
+import { SchemaFields } from "./SchemaFields";
 import { type DocumentRecordInput, useDocumentRecord } from "./useDocumentRecord";
 import "./documentJsonView.css";
 
@@ -25,9 +26,10 @@ function parsedObject(text: string): Rec | null {
 /**
  * A document shown as its JSON text, editable unless the box is read-only: each edit
  * that is a valid JSON object becomes the record, so unsaved changes and saving are real.
+ * Above it, the schema's field sections with their widgets edit the same record.
  */
 export function DocumentJsonView(props: DocumentRecordInput) {
-  const { data, setData, loading } = useDocumentRecord(props);
+  const { data, setData, loading, boxConfig } = useDocumentRecord(props);
   const [text, setText] = useState(() => (data ? format(data) : ""));
 
   // Changes that come from elsewhere (a save's answer, a live patch) replace the text.
@@ -46,8 +48,15 @@ export function DocumentJsonView(props: DocumentRecordInput) {
     if (parsed) setData(parsed);
   };
 
+  const schema = isRecord(boxConfig?.workspaceSchema) ? boxConfig.workspaceSchema : undefined;
+  const updateField = (key: string, value: unknown) =>
+    setData((previous) => (previous ? { ...previous, [key]: value } : previous));
+
   return (
     <div className="os-json">
+      {schema && (
+        <SchemaFields schema={schema} record={data} readOnly={props.readonly} onChange={updateField} />
+      )}
       <textarea
         className={`os-json__text${invalid ? " os-json__text--invalid" : ""}`}
         aria-label="Record"

@@ -1,4 +1,5 @@
 import { useCallback, useEffect, useRef, useState } from "react";
+import { ClosedField } from "./ClosedField";
 import {
   type CalendarCell,
   localDayOf,
@@ -120,29 +121,16 @@ export function DatePicker({
 
   return (
     <div className="sw-date" ref={root}>
-      <div className="sw-select__closed">
-        <button
-          type="button"
-          className="sw-select__toggle"
-          aria-label={name}
-          aria-haspopup="dialog"
-          aria-expanded={open !== null}
-          disabled={disabled}
-          onClick={() => (open ? setOpen(null) : openPicker())}
-        >
-          {closedText ?? <span className="sw-placeholder">{placeholder}</span>}
-        </button>
-        {instant && !disabled && (
-          <button
-            type="button"
-            className="sw-clear"
-            aria-label={`Clear ${name}`}
-            onClick={() => onChange(null)}
-          >
-            ×
-          </button>
-        )}
-      </div>
+      <ClosedField
+        name={name}
+        popup="dialog"
+        open={open !== null}
+        disabled={disabled}
+        onToggle={() => (open ? setOpen(null) : openPicker())}
+        onClear={instant ? () => onChange(null) : undefined}
+      >
+        {closedText ?? <span className="sw-placeholder">{placeholder}</span>}
+      </ClosedField>
       {open && (
         <div className={`${popupClass(layout)} sw-calendar`} role="dialog" aria-label={`${name} calendar`}>
           <div className="sw-calendar__head">

@@ -1,6 +1,7 @@
 import { useCallback, useRef, useState } from "react";
 import type { SelectOption } from "../config/configTypes";
 import { useConfig } from "../config/useConfig";
+import { ClosedField } from "./ClosedField";
 import { FieldFrame, FieldValue } from "./FieldFrame";
 import { type FieldSection, type FieldWidgetProps, fieldName, isReadOnly, popupClass } from "./fieldTypes";
 import {
@@ -59,42 +60,29 @@ export function SelectInput({
 
   return (
     <div className="sw-select" ref={root}>
-      <div className="sw-select__closed">
-        <button
-          type="button"
-          className="sw-select__toggle"
-          aria-label={name}
-          aria-haspopup="listbox"
-          aria-expanded={open}
-          disabled={disabled}
-          onClick={() => {
-            setQuery("");
-            setOpen((current) => !current);
-          }}
-        >
-          {empty ? (
-            <span className="sw-placeholder">{placeholder}</span>
-          ) : multiple ? (
-            chosen.map((entry) => (
-              <span key={choiceKey(entry)} className="sw-tag">
-                {choiceLabel(options, entry)}
-              </span>
-            ))
-          ) : (
-            choiceLabel(options, value)
-          )}
-        </button>
-        {!empty && !disabled && (
-          <button
-            type="button"
-            className="sw-clear"
-            aria-label={`Clear ${name}`}
-            onClick={() => onChange(multiple ? [] : "")}
-          >
-            ×
-          </button>
+      <ClosedField
+        name={name}
+        popup="listbox"
+        open={open}
+        disabled={disabled}
+        onToggle={() => {
+          setQuery("");
+          setOpen((current) => !current);
+        }}
+        onClear={empty ? undefined : () => onChange(multiple ? [] : "")}
+      >
+        {empty ? (
+          <span className="sw-placeholder">{placeholder}</span>
+        ) : multiple ? (
+          chosen.map((entry) => (
+            <span key={choiceKey(entry)} className="sw-tag">
+              {choiceLabel(options, entry)}
+            </span>
+          ))
+        ) : (
+          choiceLabel(options, value)
         )}
-      </div>
+      </ClosedField>
       {open && (
         <div className={popupClass(layout)}>
           {searchable && (

@@ -1,5 +1,5 @@
 import { parseSnippet } from "./highlightSnippet";
-import { type HitField, hitField, type SearchHit } from "./searchHits";
+import { type HitField, hitField, hitTags, type SearchHit } from "./searchHits";
 
 /** A hit's field: snippets with their highlights, plain values as text. */
 export function HighlightedText({ field }: { field: HitField }) {
@@ -29,4 +29,17 @@ export function HitLine({ hit, field, className }: { hit: SearchHit; field: stri
       <HighlightedText field={shown} />
     </div>
   ) : null;
+}
+
+/** A hit's tags, one label each. */
+export function HitTags({ hit }: { hit: SearchHit }) {
+  return (
+    <>
+      {hitTags(hit).map((tag) => (
+        <span key={tag} className="os-hit__tag">
+          {tag}
+        </span>
+      ))}
+    </>
+  );
 }

@@ -1,5 +1,5 @@
-import { HitLine } from "./HighlightedText";
-import { hitTags, type SearchHit } from "./searchHits";
+import { HitLine, HitTags } from "./HighlightedText";
+import type { SearchHit } from "./searchHits";
 import "./search.css";
 
 /**
@@ -21,11 +21,7 @@ export function PickerHitView({ hit, depth }: { hit: SearchHit; depth: number })
         <div className="os-hit__meta">
           {hit.document_entity && <span className="os-hit__entity">{hit.document_entity}</span>}
           <HitLine hit={hit} field="document_number" className="os-hit__number" />
-          {hitTags(hit).map((tag) => (
-            <span key={tag} className="os-hit__tag">
-              {tag}
-            </span>
-          ))}
+          <HitTags hit={hit} />
         </div>
       )}
     </div>

@@ -192,6 +192,19 @@ describe("search", () => {
     assert.ok(rush.length > 0 && rush.every((h: Body) => h.document_tags.includes("rush")));
   });
 
+  test("a name pasted with markup comes back as stored, with only the matched words marked", async () => {
+    const { hits } = await admin.ok("api/searchMaster", { q: "cable sadd" });
+    const pasted = hits.find((h: Body) => h.document_sub_title === "ELE-19000");
+    assert.equal(pasted.document_title, "Cable Saddle <b>Heavy Duty</b> <i>3/4 in</i>");
+    assert.deepEqual(
+      pasted.highlights.find((h: Body) => h.field === "document_title"),
+      {
+        field: "document_title",
+        snippet: "<mark>Cable</mark> <mark>Saddle</mark> <b>Heavy Duty</b> <i>3/4 in</i>",
+      },
+    );
+  });
+
   const harmless = ['"', "NEAR(a b)", "'); DROP TABLE documents; --", "*", "   ", "a*b OR c"];
   for (const q of harmless) {
     test(`the query ${JSON.stringify(q)} is plain text`, async () => {

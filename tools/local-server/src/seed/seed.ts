@@ -299,6 +299,32 @@ class BusinessSeed {
     );
   }
 
+  /**
+   * An item whose name was pasted from a supplier's web catalogue, markup and all. A
+   * client shows such text as typed, never as formatting.
+   */
+  pastedItem(): void {
+    const name = "Cable Saddle <b>Heavy Duty</b> <i>3/4 in</i>";
+    this.create(
+      "item",
+      {
+        item_sku: "ELE-19000",
+        item_name: name,
+        item_category: "electrical",
+        item_unit: "box",
+        item_price: 14.5,
+        item_cost: 8.7,
+        item_on_hand: 120,
+        item_reorder_point: 20,
+        item_discontinued: false,
+        item_description: `${name}, sold by the box.`,
+        item_images: [],
+        document_tags: ["electrical"],
+      },
+      30,
+    );
+  }
+
   order(customers: { company: StoredDocument; shipTo: StoredDocument[] }[], items: StoredDocument[]): void {
     const customer = this.random.pick(customers);
     const daysAgo = Math.floor(this.random.next() ** 2 * 365);
@@ -347,6 +373,8 @@ class BusinessSeed {
         order_po_number: this.random.chance(0.6) ? `PO-${this.random.integer(10000, 99999)}` : "",
         order_lines: lines,
         order_payments: payments,
+        // An open order has a follow-up call booked for the day after it came in.
+        order_follow_ups: status === "open" ? [new Date(orderDate.getTime() + dayMs).toISOString()] : [],
         order_total: total,
         order_notes: this.random.pick(this.names.order_notes),
         order_cancel_reason: status === "cancelled" ? "Customer changed plans" : "",
@@ -382,6 +410,7 @@ export async function seedDatabase(
     const customers = Array.from({ length: size.companies }, (_, index) => seed.company(index));
     const items = Array.from({ length: size.items }, (_, index) => seed.item(index));
     for (let n = 0; n < size.orders; n++) seed.order(customers, items);
+    seed.pastedItem();
     db.prepare("INSERT INTO meta (key, value) VALUES ('seeded', ?)").run(new Date().toISOString());
   })();
   // The list queries pick their indexes from table statistics; give them the real ones.
