@@ -16,15 +16,15 @@ int main(int argc, char** argv) {
   const auto arguments = quorvel::parse_launch_arguments(words);
   for (const auto& warning : arguments.warnings) std::fprintf(stderr, "Quorvel: %s\n", warning.c_str());
 
-  // A link opened while the app runs goes to the open window instead of a second one.
-  auto instance =
-      quorvel::platform::claim_single_instance(quorvel::platform::user_data_dir(), {words.begin(), words.end()});
-  if (instance && !instance.value()) return 0;
-  if (!instance)
-    std::fprintf(stderr, "Quorvel: %s; a link opened while the app runs will start another window\n",
-                 instance.error().c_str());
-
   try {
+    // A link opened while the app runs goes to the open window instead of a second one.
+    auto instance =
+        quorvel::platform::claim_single_instance(quorvel::platform::user_data_dir(), {words.begin(), words.end()});
+    if (instance && !instance.value()) return 0;
+    if (!instance)
+      std::fprintf(stderr, "Quorvel: %s; a link opened while the app runs will start another window\n",
+                   instance.error().c_str());
+
     const auto exit = quorvel::run_app(arguments, instance ? std::move(instance).value() : nullptr);
     if (!exit.restart) return exit.code;
     // Everything of the old instance is torn down; replace the process image. A

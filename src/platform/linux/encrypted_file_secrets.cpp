@@ -13,6 +13,7 @@
 
 #include "platform/linux/file_descriptor.h"
 #include "platform/linux/os_error.h"
+#include "platform/user_paths.h"
 
 namespace quorvel::platform::linux_secrets {
 
@@ -98,9 +99,7 @@ bool EncryptedSecretFile::exists() const {
 Outcome EncryptedSecretFile::load_key() {
   if (key_loaded_) return succeeded();
   if (sodium_init() < 0) return fail("libsodium cannot start");
-  std::error_code created;
-  std::filesystem::create_directories(folder_, created);
-  if (created) return fail("cannot create " + folder_.string() + ": " + created.message());
+  if (auto created = create_private_folder(folder_); !created) return created;
   const auto path = folder_ / kKeyFileName;
   bool missing = false;
   auto existing = read_private_file(path, missing);

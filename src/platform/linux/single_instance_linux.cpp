@@ -17,6 +17,7 @@
 #include "platform/linux/file_descriptor.h"
 #include "platform/linux/os_error.h"
 #include "platform/single_instance.h"
+#include "platform/user_paths.h"
 
 namespace quorvel::platform {
 
@@ -140,9 +141,7 @@ Result<bool> hand_over(const sockaddr_un& address, const std::vector<std::string
 
 Result<std::unique_ptr<InstanceListener>> claim_single_instance(const std::filesystem::path& folder,
                                                                 const std::vector<std::string>& arguments) {
-  std::error_code error;
-  std::filesystem::create_directories(folder, error);
-  if (error) return fail("cannot create " + folder.string() + ": " + error.message());
+  if (auto created = create_private_folder(folder); !created) return fail(created.error());
   const auto path = folder / "instance.socket";
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
