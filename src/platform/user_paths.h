@@ -2,7 +2,7 @@
 // Per-user folders of the application, following the platform's conventions.
 #include <filesystem>
 
-#include "lib/result.h"
+#include "base/result.h"
 
 namespace quorvel::platform {
 

@@ -5,6 +5,7 @@
 #include "lib/updater/minisign.h"
 #include "lib/updater/signed_release.h"
 #include "lib/web_address.h"
+#include "platform/http_client.h"
 
 namespace quorvel::updater {
 

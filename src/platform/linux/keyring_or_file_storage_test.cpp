@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "lib/testing/temp_folder.h"
+#include "base/testing/test_files.h"
 #include "lib/token_store.h"
 #include "platform/linux/encrypted_file_secrets.h"
 

@@ -11,7 +11,7 @@
 #include <future>
 #include <thread>
 
-#include "lib/testing/temp_folder.h"
+#include "base/testing/test_files.h"
 #include "platform/single_instance.h"
 
 namespace quorvel::platform {

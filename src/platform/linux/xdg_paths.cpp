@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/app_config.h"
+#include "base/app_config.h"
 #include "platform/linux/file_descriptor.h"
 #include "platform/linux/os_error.h"
 #include "platform/user_paths.h"

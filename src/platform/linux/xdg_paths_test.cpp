@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "lib/testing/temp_folder.h"
+#include "base/testing/test_files.h"
 #include "platform/user_paths.h"
 
 namespace quorvel::platform {
