@@ -8,6 +8,9 @@ export BUILD_DIR
 FRONTEND_DIST := $(BUILD_DIR)/frontend-dist
 SERVER_DIR := tools/local-server
 JOBS ?= $(shell nproc)
+# This build is the one the test suites run, so the environment may point its updater at
+# the local server; a release build is configured with OFF.
+UPDATE_TEST_OVERRIDES ?= ON
 
 .PHONY: all deps build native frontend run server test test-native test-frontend test-server \
         test-e2e test-desktop lint bench install uninstall clean
@@ -21,7 +24,8 @@ frontend: deps
 	cd frontend && QUORVEL_FRONTEND_DIST=$(abspath $(FRONTEND_DIST)) npm run build
 
 native: deps frontend
-	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_FRONTEND_DIST=$(abspath $(FRONTEND_DIST))
+	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_FRONTEND_DIST=$(abspath $(FRONTEND_DIST)) \
+	  -DQUORVEL_UPDATE_TEST_OVERRIDES=$(UPDATE_TEST_OVERRIDES)
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 build: native

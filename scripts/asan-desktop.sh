@@ -19,7 +19,7 @@ logs=${QUORVEL_ASAN_LOGS:-/tmp/quorvel-asan}
 
 if [ ! -f "$build_dir/build.ninja" ]; then
   cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DQUORVEL_FRONTEND_DIST="$(realpath -m "${BUILD_DIR:-build}/frontend-dist")" \
+    -DQUORVEL_FRONTEND_DIST="$(realpath -m "${BUILD_DIR:-build}/frontend-dist")" -DQUORVEL_UPDATE_TEST_OVERRIDES=ON \
     -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-omit-frame-pointer" \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" || exit 1
 fi

@@ -65,6 +65,11 @@ AppExit run_app(const LaunchArguments& arguments, std::unique_ptr<platform::Inst
   const auto environments = read_environment_files(platform::environment_files());
   for (const auto& warning : environments.warnings) std::fprintf(stderr, "Quorvel: %s\n", warning.c_str());
 
+  // Our folders are the user's alone; the page storage WebKit keeps in them is then too.
+  for (const auto& folder : {platform::user_data_dir(), platform::user_cache_dir()})
+    if (auto created = platform::create_private_folder(folder); !created)
+      std::fprintf(stderr, "Quorvel: %s\n", created.error().c_str());
+
   // 1. The shell's application builder. The opener's link-click script is switched on.
   auto shell = platform::create_shell(platform::ShellOptions{
       .window = config::kMainWindow,

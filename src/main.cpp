@@ -1,5 +1,6 @@
 // The Quorvel desktop process.
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <stdexcept>
 #include <string>
@@ -11,20 +12,31 @@
 #include "platform/single_instance.h"
 #include "platform/user_paths.h"
 
+namespace {
+
+// A welcome link's token is a secret, and every process of the machine can read
+// /proc/PID/cmdline: once the words are copied, the originals are blanked.
+void blank_command_line(int argc, char** argv) {
+  for (int index = 1; index < argc; ++index) std::memset(argv[index], 0, std::strlen(argv[index]));
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  const std::vector<std::string_view> words(argv + 1, argv + argc);
-  const auto arguments = quorvel::parse_launch_arguments(words);
+  const std::vector<std::string> words(argv + 1, argv + argc);
+  blank_command_line(argc, argv);
+  const std::vector<std::string_view> views(words.begin(), words.end());
+  const auto arguments = quorvel::parse_launch_arguments(views);
   for (const auto& warning : arguments.warnings) std::fprintf(stderr, "Quorvel: %s\n", warning.c_str());
 
-  // A link opened while the app runs goes to the open window instead of a second one.
-  auto instance =
-      quorvel::platform::claim_single_instance(quorvel::platform::user_data_dir(), {words.begin(), words.end()});
-  if (instance && !instance.value()) return 0;
-  if (!instance)
-    std::fprintf(stderr, "Quorvel: %s; a link opened while the app runs will start another window\n",
-                 instance.error().c_str());
-
   try {
+    // A link opened while the app runs goes to the open window instead of a second one.
+    auto instance = quorvel::platform::claim_single_instance(quorvel::platform::user_data_dir(), words);
+    if (instance && !instance.value()) return 0;
+    if (!instance)
+      std::fprintf(stderr, "Quorvel: %s; a link opened while the app runs will start another window\n",
+                   instance.error().c_str());
+
     const auto exit = quorvel::run_app(arguments, instance ? std::move(instance).value() : nullptr);
     if (!exit.restart) return exit.code;
     // Everything of the old instance is torn down; replace the process image. A

@@ -30,6 +30,13 @@ bool is_base_address(const json& value) {
   return parse_web_address(address) && address.find_first_of("?#") == std::string::npos;
 }
 
+// Tokens and passwords travel to this address: https, or plain http that never leaves
+// the machine (the local server).
+bool is_private_channel(const std::string& address) {
+  const auto parsed = parse_web_address(address);
+  return parsed && (parsed->scheme == "https" || is_loopback_host(parsed->host));
+}
+
 std::string with_trailing_slash(std::string address) {
   if (!address.ends_with('/')) address += '/';
   return address;
@@ -59,6 +66,9 @@ EnvironmentAddresses parse_environment_file(std::string_view text, std::string_v
     } else if (!is_base_address(value)) {
       result.warnings.push_back(where + " ignored, its address " + value.dump() +
                                 " is not an http(s) address without query or fragment");
+    } else if (!is_private_channel(value.get_ref<const std::string&>())) {
+      result.warnings.push_back(where + " ignored, its address " + value.dump() +
+                                " is plain http: only https is allowed, except to this machine");
     } else {
       result.addresses[name] = with_trailing_slash(value.get<std::string>());
     }

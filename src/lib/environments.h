@@ -21,9 +21,9 @@ struct EnvironmentAddresses {
 };
 
 // One file's text; `source` names it in warnings. Entries that are not an http(s)
-// address without query or fragment, or whose name is not a plain word, are ignored
-// with a warning. Request paths are appended to an address, so one that does not end
-// in "/" gets one.
+// address without query or fragment, that use plain http to another machine, or whose
+// name is not a plain word, are ignored with a warning. Request paths are appended to an address, so one that does not
+// end in "/" gets one.
 EnvironmentAddresses parse_environment_file(std::string_view text, std::string_view source);
 
 // Reads the files in order, later ones overriding earlier ones per environment. A

@@ -11,10 +11,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(Environments, KeepsHttpAddressesAndIgnoresEverythingElseWithAWarning) {
+TEST(Environments, KeepsHttpsAndLocalHttpAddressesAndIgnoresEverythingElseWithAWarning) {
   const auto parsed = parse_environment_file(R"json({
       "local": "http://127.0.0.1:7300/",
+      "loopback6": "http://[::1]:7300/",
       "main": "https://api.quorvel.example/",
+      "plain": "http://api.quorvel.example/",
+      "lookalike": "http://127.0.0.1.quorvel.example/",
       "demo": "file:///etc/passwd",
       "staging": "javascript:alert(1)",
       "bad name": "https://x.example/",
@@ -23,9 +26,14 @@ TEST(Environments, KeepsHttpAddressesAndIgnoresEverythingElseWithAWarning) {
     })json",
                                              "/etc/quorvel/environments.json");
   EXPECT_EQ(parsed.addresses, (std::map<std::string, std::string>{{"local", "http://127.0.0.1:7300/"},
+                                                                  {"loopback6", "http://[::1]:7300/"},
                                                                   {"main", "https://api.quorvel.example/"}}));
   EXPECT_EQ(parsed.default_environment, std::nullopt);
-  ASSERT_EQ(parsed.warnings.size(), 5u);
+  ASSERT_EQ(parsed.warnings.size(), 7u);
+  EXPECT_EQ(parsed.warnings[4],
+            "/etc/quorvel/environments.json: environment \"plain\" ignored, its address "
+            "\"http://api.quorvel.example/\" is plain http: only https is allowed, except to this machine");
+  EXPECT_NE(parsed.warnings[2].find("\"lookalike\" ignored"), std::string::npos) << parsed.warnings[2];
   EXPECT_EQ(
       parsed.warnings[1],
       "/etc/quorvel/environments.json: environment \"demo\" ignored, its address \"file:///etc/passwd\" is not an "

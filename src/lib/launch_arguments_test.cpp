@@ -16,6 +16,12 @@ TEST(LaunchArguments, WelcomeLinkBecomesTheEntryPageQuery) {
   EXPECT_TRUE(parsed.warnings.empty());
   EXPECT_EQ(entry_page_query(parsed), "welcome=Ab-9_x.~");
   EXPECT_EQ(entry_page_query(parse({})), "");
+  // Schemes and hosts do not depend on case; the token does.
+  for (const std::string_view link : {"QUORVEL://welcome?token=Ab-9_x.~", "Quorvel://Welcome?token=Ab-9_x.~"}) {
+    const auto upper = parse({link});
+    EXPECT_EQ(upper.welcome_token, "Ab-9_x.~") << link;
+    EXPECT_TRUE(upper.warnings.empty()) << link;
+  }
 }
 
 TEST(LaunchArguments, MalformedLinksAreIgnoredWithoutRepeatingTheToken) {
@@ -31,11 +37,16 @@ TEST(LaunchArguments, MalformedLinksAreIgnoredWithoutRepeatingTheToken) {
   EXPECT_FALSE(parse({"quorvel://welcome?token=" + long_token}).welcome_token);
 }
 
-TEST(LaunchArguments, UnknownArgumentsAreIgnoredWithAWarning) {
-  const auto parsed = parse({"--frobnicate"});
-  EXPECT_FALSE(parsed.automation);
-  ASSERT_EQ(parsed.warnings.size(), 1u);
-  EXPECT_EQ(parsed.warnings[0], "ignored the unknown argument --frobnicate");
+TEST(LaunchArguments, UnknownArgumentsAreIgnoredWithAWarningThatNeverRepeatsThem) {
+  const auto parsed = parse({"--automation", "--frobnicate", "QUORVEL:/welcome?token=secret0123456789",
+                             "\x1b]0;owned\x07\x1b[2J", "welcome?token=secret0123456789"});
+  EXPECT_TRUE(parsed.automation);
+  EXPECT_EQ(parsed.warnings, (std::vector<std::string>{
+                                 "ignored unknown argument 2 (12 characters)",
+                                 "ignored a link that is not quorvel://welcome?token=TOKEN",
+                                 "ignored unknown argument 4 (14 characters)",
+                                 "ignored unknown argument 5 (30 characters)",
+                             }));
 }
 
 }  // namespace

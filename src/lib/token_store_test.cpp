@@ -7,6 +7,7 @@
 
 #include "base/testing/test_files.h"
 #include "platform/linux/encrypted_file_secrets.h"
+#include "platform/linux/keyring_or_file_storage.h"
 
 namespace quorvel {
 namespace {
@@ -14,10 +15,14 @@ namespace {
 namespace fs = std::filesystem;
 using platform::linux_secrets::kKeyFileName;
 using platform::linux_secrets::kSealedFileName;
-using platform::linux_secrets::open_encrypted_file_storage;
 using quorvel::testing::TempFolder;
 
 constexpr const char* kToken = "tok_9f86d081884c7d659a2feaa0c55ad015";
+
+// The storage as it is where no keyring answers: the encrypted file.
+std::unique_ptr<platform::SecretStorage> open_encrypted_file_storage(const fs::path& folder) {
+  return platform::keyring_or_file_storage(nullptr, folder);
+}
 
 unsigned mode_of(const fs::path& file) {
   struct stat info {};
@@ -79,10 +84,64 @@ TEST(TokenStore, StartsEmptyAndSaysWhyWhenTheFileCannotBeDecrypted) {
   TokenStore store(*storage);
   EXPECT_EQ(store.snapshot(), nlohmann::json::object());
   EXPECT_NE(store.load_error().find("cannot be decrypted"), std::string::npos) << store.load_error();
+  EXPECT_TRUE(fs::exists(folder.path() / (std::string(kSealedFileName) + ".damaged")));
   // Signing in again replaces it.
   ASSERT_TRUE(store.write("mainAccessToken", "fresh"));
   auto again = open_encrypted_file_storage(folder.path());
   EXPECT_EQ(TokenStore(*again).snapshot()["mainAccessToken"], "fresh");
+}
+
+TEST(TokenStore, MovesADamagedKeyOrFileAsideSoLaterWritesWork) {
+  for (const char* damaged : {kKeyFileName, kSealedFileName}) {
+    TempFolder folder;
+    {
+      auto storage = open_encrypted_file_storage(folder.path());
+      ASSERT_TRUE(TokenStore(*storage).write("mainAccessToken", kToken));
+    }
+    std::ofstream(folder.path() / damaged, std::ios::trunc) << "garbage";
+    for (int start = 0; start < 2; ++start) {  // and at the start after, too
+      auto storage = open_encrypted_file_storage(folder.path());
+      TokenStore store(*storage);
+      if (start == 0) {
+        EXPECT_NE(store.load_error().find("moved aside"), std::string::npos) << store.load_error();
+      }
+      const auto written = store.write("localAccessToken", "local-" + std::to_string(start));
+      ASSERT_TRUE(written) << damaged << ": " << written.error();
+    }
+    auto storage = open_encrypted_file_storage(folder.path());
+    TokenStore store(*storage);
+    EXPECT_EQ(store.load_error(), "");
+    EXPECT_EQ(store.snapshot(), (nlohmann::json{{"localAccessToken", "local-1"}})) << damaged;
+    EXPECT_EQ(quorvel::testing::read_text(folder.path() / (std::string(damaged) + ".damaged")), "garbage");
+  }
+}
+
+TEST(TokenStore, APassingReadFailureNeverDropsTheOtherEnvironmentsTokens) {
+  TempFolder folder;
+  const auto sealed = folder.path() / kSealedFileName;
+  {
+    auto storage = open_encrypted_file_storage(folder.path());
+    TokenStore store(*storage);
+    ASSERT_TRUE(store.write("mainAccessToken", kToken));
+    ASSERT_TRUE(store.write("demoAccessToken", "demo-token"));
+  }
+  // The file cannot be read at start (here: something else briefly in its place).
+  fs::rename(sealed, folder.path() / "kept");
+  fs::create_directory(sealed);
+  auto storage = open_encrypted_file_storage(folder.path());
+  TokenStore store(*storage);
+  EXPECT_NE(store.load_error().find("cannot read"), std::string::npos) << store.load_error();
+  EXPECT_TRUE(fs::is_directory(sealed));  // not mistaken for damage
+  // While it still cannot be read, a write fails rather than replace the file.
+  EXPECT_FALSE(store.write("localAccessToken", "local-token"));
+  fs::remove(sealed);
+  fs::rename(folder.path() / "kept", sealed);
+  ASSERT_TRUE(store.write("localAccessToken", "local-token"));
+  ASSERT_TRUE(store.remove("demoAccessToken"));
+
+  auto reopened = open_encrypted_file_storage(folder.path());
+  EXPECT_EQ(TokenStore(*reopened).snapshot(),
+            (nlohmann::json{{"localAccessToken", "local-token"}, {"mainAccessToken", kToken}}));
 }
 
 TEST(TokenStore, HoldsOnlyAccessTokensAndNeverEchoesOne) {

@@ -13,7 +13,9 @@
 namespace quorvel::platform {
 
 // The first instance's end. The handler runs on the UI thread with the command line of
-// each later start; nothing is delivered before a handler is set.
+// each later start; nothing is delivered before a handler is set. Later starts are read
+// off the UI thread, each within one overall time limit, so a client that stalls delays
+// neither the window nor other starts.
 class InstanceListener {
  public:
   virtual ~InstanceListener() = default;

@@ -36,8 +36,9 @@ test("an installed app opens quorvel:// links from the desktop", async () => {
     expect((await once(gio, "exit"))[0]).toBe(0);
     const window = await waitFor(async () => (await visibleWindowsNamed(display.display, "Quorvel"))[0]);
     appPid = await windowPid(display.display, window);
+    // The app blanks its arguments once read: other processes cannot read the token there.
     const argv = readFileSync(`/proc/${appPid}/cmdline`, "utf8").split("\0").filter(Boolean);
-    expect(argv).toEqual([join(env.PREFIX, "bin/quorvel"), link]);
+    expect(argv).toEqual([join(env.PREFIX, "bin/quorvel")]);
   } finally {
     if (appPid) {
       process.kill(appPid, "SIGTERM");

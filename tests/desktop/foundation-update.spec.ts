@@ -38,11 +38,19 @@ function updatedExecutable(): Buffer {
   return Buffer.concat([readFileSync(built), Buffer.from("\nquorvel 0.1.32 release\n")]);
 }
 
-/** Puts `contents` on the update host and returns the base64 of its signature file. */
-function publishFile(name: string, contents: Buffer, key = join(work, "key.sec")): string {
+/**
+ * Puts `contents` on the update host and returns the base64 of its signature file, signed
+ * as the release process does: with the release's identity as the trusted comment.
+ */
+function publishFile(
+  name: string,
+  contents: Buffer,
+  key = join(work, "key.sec"),
+  signedAs = "0.1.32",
+): string {
   const file = join(updatesDir, name);
   writeFileSync(file, contents);
-  minisign("-S", "-s", key, "-m", file, "-t", `file:${name}`);
+  minisign("-S", "-s", key, "-m", file, "-t", `quorvel linux-x86_64 ${signedAs}`);
   return readFileSync(`${file}.minisig`).toString("base64");
 }
 
@@ -167,10 +175,12 @@ test("refuses a tampered update, shows why in the progress window and changes no
   }
 });
 
-test("never installs an unsigned, foreign-key, plain-HTTP or older update", async () => {
+test("never installs an unsigned, foreign-key, plain-HTTP, older or differently signed update", async () => {
   const update = updatedExecutable();
   const good = publishFile("quorvel-0.1.32", update);
   const foreign = publishFile("quorvel-0.1.32-foreign", update, join(work, "other.sec"));
+  // An older release's file, signed as what it is, offered under a newer version.
+  const older = publishFile("quorvel-0.1.30", update, join(work, "key.sec"), "0.1.30");
   const { folder, binary } = install();
   publishManifest("0.1.30", "quorvel-0.1.32", good);
   const app = await startInstalled(binary);
@@ -180,6 +190,12 @@ test("never installs an unsigned, foreign-key, plain-HTTP or older update", asyn
     const cases: [string, string, string | undefined, string][] = [
       ["quorvel-0.1.32", "", undefined, "the update signature is not a minisign signature"],
       ["quorvel-0.1.32-foreign", foreign, undefined, "the update was signed with another key"],
+      [
+        "quorvel-0.1.30",
+        older,
+        undefined,
+        'the update is signed as "quorvel linux-x86_64 0.1.30", not as "quorvel linux-x86_64 0.1.32"',
+      ],
       [
         "quorvel-0.1.32",
         good,

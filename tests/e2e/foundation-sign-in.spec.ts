@@ -111,6 +111,11 @@ test("sets a first password with a set-password token and signs in with it", asy
   await openSignedOut(page, `?welcome=${server.welcomeToken}`);
   await expect(page.getByLabel("Set Password")).toBeFocused();
   expect(page.url()).not.toContain("welcome");
+  // The form says whose password it sets, and where, before it takes one.
+  await expect(page.getByRole("definition")).toHaveText([
+    "Priya Nand (priya.nand@quorvel.local)",
+    `local (${new URL(server.baseUrl).host})`,
+  ]);
   await page.getByLabel("Set Password").fill("short");
   await page.getByRole("button", { name: "Sign In" }).click();
   await expect(page.getByRole("alert")).toHaveText("The password must have at least 8 characters");
@@ -121,10 +126,16 @@ test("sets a first password with a set-password token and signs in with it", asy
 });
 
 test("a used set-password token leaves a way back to the ordinary sign-in", async ({ page }) => {
+  const sent: string[] = [];
+  page.on("request", (request) => sent.push(new URL(request.url()).pathname));
   await openSignedOut(page, "?welcome=already-used-token");
-  await page.getByLabel("Set Password").fill("a-long-new-password");
-  await page.getByRole("button", { name: "Sign In" }).click();
+  // Refused before any password is typed, and no password can be sent for it.
   await expect(page.getByRole("alert")).toHaveText("This set-password token is invalid or has expired");
+  await expect(page.getByRole("definition")).toHaveCount(0);
+  await page.getByLabel("Set Password").fill("a-long-new-password");
+  await expect(page.getByRole("button", { name: "Sign In" })).toBeDisabled();
+  await page.getByLabel("Set Password").press("Enter");
+  expect(sent).not.toContain("/api/welcome");
 
   await page.getByRole("button", { name: "Use email and password" }).click();
   await expect(page.getByLabel("Set Password")).toHaveCount(0);

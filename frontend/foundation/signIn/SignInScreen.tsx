@@ -15,6 +15,7 @@ import { writeToken } from "../tokenStore";
 import { UpdateProgress } from "../update/UpdateProgress";
 import { useUpdateFlow } from "../update/useUpdateFlow";
 import { requestAccessToken } from "./requestAccessToken";
+import { useWelcomeAccount, type WelcomeAccount } from "./welcomeAccount";
 import { onWelcomeLink, takeWelcomeToken } from "./welcomeToken";
 import "./signIn.css";
 
@@ -72,6 +73,38 @@ function SubmitButton({ busy, ready, onClick }: { busy: boolean; ready: boolean;
   );
 }
 
+/** Whose password the set-password form sets, and where; or why it cannot. */
+function WelcomeInvite({
+  account,
+  env,
+  clientApi,
+}: {
+  account: WelcomeAccount;
+  env: string;
+  clientApi: string | null;
+}) {
+  if (account.state === "checking") return <p className="os-sign-in__invite">Checking the link…</p>;
+  if (account.state === "refused") return null; // the error below says why
+  let host = "";
+  try {
+    host = clientApi ? new URL(clientApi).host : "";
+  } catch {
+    // An unreadable address: the environment's name alone.
+  }
+  return (
+    <dl className="os-sign-in__invite" aria-label="Invited account">
+      {account.state === "known" && (
+        <>
+          <dt>Account</dt>
+          <dd>{account.name ? `${account.name} (${account.email})` : account.email}</dd>
+        </>
+      )}
+      <dt>Environment</dt>
+      <dd>{host ? `${env} (${host})` : env}</dd>
+    </dl>
+  );
+}
+
 /** The whole window while signed out: environment, sign-in form, version and update. */
 export function SignInScreen({ onAuth, request_os }: SignInScreenProps) {
   const [env, setEnv] = useState(storedEnvironment);
@@ -84,6 +117,9 @@ export function SignInScreen({ onAuth, request_os }: SignInScreenProps) {
   const [busy, setBusy] = useState(false);
   const updates = useUpdateFlow();
   const { check } = updates;
+  const clientApi = readStored(clientApiKey(env));
+  const invited = useWelcomeAccount(clientApi, welcomeToken);
+  const inviteConfirmed = invited.state === "known" || invited.state === "unnamed";
 
   useEffect(() => {
     getVersion().then(setVersion, () => setVersion("unknown"));
@@ -144,8 +180,11 @@ export function SignInScreen({ onAuth, request_os }: SignInScreenProps) {
   };
 
   const signIn = () => void obtainToken("api/auth", { email, password }, "Auth Error");
-  const setFirstPassword = () =>
-    void obtainToken("api/welcome", { token: welcomeToken ?? "", pw: newPassword }, "Form Error");
+  // No password goes out before the form has said whose it is.
+  const setFirstPassword = () => {
+    if (inviteConfirmed)
+      void obtainToken("api/welcome", { token: welcomeToken ?? "", pw: newPassword }, "Form Error");
+  };
 
   return (
     <div className="os-sign-in">
@@ -176,7 +215,9 @@ export function SignInScreen({ onAuth, request_os }: SignInScreenProps) {
         <div className="os-sign-in__card">
           <img className="os-sign-in__logo" src={logos.colour} alt="Quorvel" />
           {welcomeToken ? (
-            <div className="os-sign-in__form">
+            // Keyed, so switching forms mounts fresh fields and each form's autofocus applies.
+            <div key="welcome" className="os-sign-in__form">
+              <WelcomeInvite account={invited} env={env} clientApi={clientApi} />
               <Field
                 id="os-new-password"
                 label="Set Password"
@@ -187,13 +228,17 @@ export function SignInScreen({ onAuth, request_os }: SignInScreenProps) {
                 onChange={setNewPassword}
                 onEnter={setFirstPassword}
               />
-              <SubmitButton busy={busy} ready={newPassword !== ""} onClick={setFirstPassword} />
+              <SubmitButton
+                busy={busy}
+                ready={inviteConfirmed && newPassword !== ""}
+                onClick={setFirstPassword}
+              />
               <button type="button" className="os-sign-in__back" disabled={busy} onClick={backToSignIn}>
                 Use email and password
               </button>
             </div>
           ) : (
-            <div className="os-sign-in__form">
+            <div key="sign-in" className="os-sign-in__form">
               <Field
                 id="os-email"
                 label="Email"
@@ -215,9 +260,9 @@ export function SignInScreen({ onAuth, request_os }: SignInScreenProps) {
               <SubmitButton busy={busy} ready={email !== "" && password !== ""} onClick={signIn} />
             </div>
           )}
-          {error && (
+          {(error || (welcomeToken && invited.state === "refused")) && (
             <div className="os-sign-in__error" role="alert">
-              {error}
+              {error || (invited.state === "refused" ? invited.message : "")}
             </div>
           )}
         </div>

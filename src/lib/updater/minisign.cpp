@@ -96,9 +96,11 @@ Result<VerifiedSignature> verify_minisign(std::span<const unsigned char> data, s
   if (!signature || signature->size() != kSignatureLineBytes || !global || global->size() != crypto_sign_BYTES)
     return fail("the update signature is not a minisign signature");
 
-  const bool prehashed = (*signature)[0] == 'E' && (*signature)[1] == 'D';
-  const bool legacy = (*signature)[0] == 'E' && (*signature)[1] == 'd';
-  if (!prehashed && !legacy) return fail("the update signature uses an unknown algorithm");
+  // Releases are signed with `minisign -S`, which hashes the file first ("ED"). The
+  // legacy "Ed" form signs the file itself; no release uses it, so it is refused.
+  if ((*signature)[0] == 'E' && (*signature)[1] == 'd')
+    return fail("the update signature uses the legacy unhashed minisign form");
+  if ((*signature)[0] != 'E' || (*signature)[1] != 'D') return fail("the update signature uses an unknown algorithm");
 
   std::array<unsigned char, 8> key_id;
   std::copy(signature->begin() + 2, signature->begin() + 10, key_id.begin());
@@ -107,15 +109,10 @@ Result<VerifiedSignature> verify_minisign(std::span<const unsigned char> data, s
                 key_id_text(key.key_id) + ")");
   const unsigned char* ed25519 = signature->data() + 10;
 
-  int verdict;
-  if (prehashed) {
-    std::array<unsigned char, crypto_generichash_BYTES_MAX> hash;
-    crypto_generichash(hash.data(), hash.size(), data.data(), data.size(), nullptr, 0);
-    verdict = crypto_sign_verify_detached(ed25519, hash.data(), hash.size(), key.key.data());
-  } else {
-    verdict = crypto_sign_verify_detached(ed25519, data.data(), data.size(), key.key.data());
-  }
-  if (verdict != 0) return fail("the update signature does not match the downloaded file");
+  std::array<unsigned char, crypto_generichash_BYTES_MAX> hash;
+  crypto_generichash(hash.data(), hash.size(), data.data(), data.size(), nullptr, 0);
+  if (crypto_sign_verify_detached(ed25519, hash.data(), hash.size(), key.key.data()) != 0)
+    return fail("the update signature does not match the downloaded file");
 
   // The trusted comment is bound to the file's signature by the global signature.
   const auto comment = lines[2].substr(kTrustedPrefix.size());

@@ -3,7 +3,7 @@
 // lines: an untrusted comment; base64 of algorithm (2 bytes) ‖ key id (8) ‖
 // Ed25519 signature (64); "trusted comment: " and its text; base64 of the global
 // signature over the signature ‖ the trusted comment's text. "ED" signs the
-// BLAKE2b-512 hash of the file, the legacy "Ed" the file itself.
+// BLAKE2b-512 hash of the file; the legacy "Ed" (the file itself) is refused.
 #include <array>
 #include <cstdint>
 #include <span>

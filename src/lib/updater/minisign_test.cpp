@@ -49,31 +49,33 @@ TEST_F(Minisign, ReadsThePublicKeyAsFileTextAsBase64OfItOrAsItsKeyLine) {
     EXPECT_FALSE(parse_minisign_public_key(bad)) << bad;
 }
 
-TEST_F(Minisign, AcceptsPrehashedAndLegacySignaturesWithTheirTrustedComment) {
-  for (const bool legacy : {false, true}) {
-    const std::string signature = tool_->sign(kFile, legacy, "timestamp:1\tfile:quorvel-0.1.32");
-    EXPECT_EQ(line(signature, 1).substr(0, 2), legacy ? "RW" : "RU");  // "Ed" / "ED" after base64
-    const auto verified = verify_minisign(kFile, signature, key());
-    ASSERT_TRUE(verified) << verified.error();
-    EXPECT_EQ(verified.value().trusted_comment, "timestamp:1\tfile:quorvel-0.1.32");
-  }
+TEST_F(Minisign, AcceptsPrehashedSignaturesWithTheirTrustedCommentAndRefusesTheLegacyForm) {
+  const std::string signature = tool_->sign(kFile, /*legacy=*/false, "timestamp:1\tfile:quorvel-0.1.32");
+  EXPECT_EQ(line(signature, 1).substr(0, 2), "RU");  // "ED" after base64
+  const auto verified = verify_minisign(kFile, signature, key());
+  ASSERT_TRUE(verified) << verified.error();
+  EXPECT_EQ(verified.value().trusted_comment, "timestamp:1\tfile:quorvel-0.1.32");
+
+  // A valid signature by the right key in the legacy "Ed" form still is not accepted.
+  const std::string legacy = tool_->sign(kFile, /*legacy=*/true);
+  EXPECT_EQ(line(legacy, 1).substr(0, 2), "RW");
+  EXPECT_EQ(verify_minisign(kFile, legacy, key()).error(),
+            "the update signature uses the legacy unhashed minisign form");
 }
 
 TEST_F(Minisign, RefusesTamperedFilesForgedCommentsOtherKeysAndNonSignatures) {
-  for (const bool legacy : {false, true}) {
-    const std::string signature = tool_->sign(kFile, legacy);
-    auto tampered = kFile;
-    tampered[3] ^= 0x01;
-    EXPECT_EQ(verify_minisign(tampered, signature, key()).error(),
-              "the update signature does not match the downloaded file");
-    auto longer = kFile;
-    longer.push_back(0);
-    EXPECT_FALSE(verify_minisign(longer, signature, key()));
+  const std::string signature = tool_->sign(kFile);
+  auto tampered = kFile;
+  tampered[3] ^= 0x01;
+  EXPECT_EQ(verify_minisign(tampered, signature, key()).error(),
+            "the update signature does not match the downloaded file");
+  auto longer = kFile;
+  longer.push_back(0);
+  EXPECT_FALSE(verify_minisign(longer, signature, key()));
 
-    EXPECT_EQ(
-        verify_minisign(kFile, replace_line(signature, 2, "trusted comment: timestamp:1\tfile:other"), key()).error(),
-        "the trusted comment of the update signature is not authentic");
-  }
+  EXPECT_EQ(
+      verify_minisign(kFile, replace_line(signature, 2, "trusted comment: timestamp:1\tfile:other"), key()).error(),
+      "the trusted comment of the update signature is not authentic");
 
   MinisignTool other;
   const auto other_key = parse_minisign_public_key(other.public_key_base64()).value();

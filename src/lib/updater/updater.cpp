@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "lib/updater/minisign.h"
+#include "lib/updater/signed_release.h"
 #include "lib/web_address.h"
 #include "platform/http_client.h"
 
@@ -15,9 +16,10 @@ constexpr std::uint64_t kMaxManifestBytes = 1 << 20;
 // flood the page with events for a large download.
 constexpr std::uint64_t kProgressStep = 256 << 10;
 
-platform::HttpGetHandlers collect_into(std::vector<unsigned char>& body, std::uint64_t limit, const std::string& what) {
+platform::HttpGetHandlers collect_into(std::vector<unsigned char>& body, std::uint64_t limit, const std::string& what,
+                                       bool& loopback_so_far) {
   return platform::HttpGetHandlers{
-      .allow_address = check_update_address,
+      .allow_address = [&loopback_so_far](std::string_view url) { return check_update_address(url, loopback_so_far); },
       .on_start = [limit, what](std::optional<std::uint64_t> length) -> Outcome {
         if (length && *length > limit) return fail(what + " is too large (" + std::to_string(*length) + " bytes)");
         return succeeded();
@@ -32,19 +34,21 @@ platform::HttpGetHandlers collect_into(std::vector<unsigned char>& body, std::ui
 
 }  // namespace
 
-Outcome check_update_address(std::string_view url) {
+Outcome check_update_address(std::string_view url, bool& loopback_so_far) {
   const auto address = parse_web_address(url);
   if (!address) return fail("\"" + std::string(url) + "\" is not an http(s) address");
-  if (address->scheme == "https" || is_loopback_host(address->host)) return succeeded();
+  loopback_so_far = loopback_so_far && is_loopback_host(address->host);
+  if (address->scheme == "https" || loopback_so_far) return succeeded();
   return fail("refusing " + std::string(url) + ": updates are only fetched over HTTPS");
 }
 
 Updater::Updater(UpdaterSettings settings, platform::HttpClient& http, InstallStep install)
     : settings_(std::move(settings)), http_(http), install_(std::move(install)) {}
 
-Result<std::string> Updater::fetch_text(const std::string& url) {
+Result<std::string> Updater::fetch_text(const std::string& url, bool& loopback_so_far) {
   std::vector<unsigned char> body;
-  if (auto fetched = http_.get(url, collect_into(body, kMaxManifestBytes, "the update manifest")); !fetched)
+  if (auto fetched = http_.get(url, collect_into(body, kMaxManifestBytes, "the update manifest", loopback_so_far));
+      !fetched)
     return fail(fetched.error());
   return std::string(body.begin(), body.end());
 }
@@ -53,23 +57,27 @@ Result<std::optional<AvailableUpdate>> Updater::check() {
   if (settings_.manifest_url.empty()) return fail("no update endpoint is configured");
   const auto current = parse_semantic_version(settings_.current_version);
   if (!current) return fail("the running version \"" + settings_.current_version + "\" is not a semantic version");
-  auto manifest = fetch_text(settings_.manifest_url);
+  bool loopback_so_far = true;
+  auto manifest = fetch_text(settings_.manifest_url, loopback_so_far);
   if (!manifest) return fail(manifest.error());
   auto update = find_update(manifest.value(), *current, settings_.platform);
   if (!update) return update;
   std::lock_guard lock(mutex_);
   found_ = update.value();
+  found_over_loopback_ = loopback_so_far;
   return update;
 }
 
 Outcome Updater::download_and_install(const DownloadListener& listener) {
   AvailableUpdate update;
+  bool loopback_so_far;
   {
     std::lock_guard lock(mutex_);
     if (!found_) return fail("there is no update to install: check for one first");
     if (installing_) return fail("the update is already being installed");
     installing_ = true;
     update = *found_;
+    loopback_so_far = found_over_loopback_;
   }
   auto done = [this](Outcome outcome) {
     std::lock_guard lock(mutex_);
@@ -83,7 +91,7 @@ Outcome Updater::download_and_install(const DownloadListener& listener) {
   if (!key) return done(fail(key.error()));
 
   std::vector<unsigned char> contents;
-  auto handlers = collect_into(contents, settings_.max_download_bytes, "the update");
+  auto handlers = collect_into(contents, settings_.max_download_bytes, "the update", loopback_so_far);
   std::uint64_t unreported = 0;
   handlers.on_start = [&listener,
                        limit = settings_.max_download_bytes](std::optional<std::uint64_t> length) -> Outcome {
@@ -104,8 +112,15 @@ Outcome Updater::download_and_install(const DownloadListener& listener) {
   if (unreported > 0) listener({DownloadEvent::Kind::Progress, std::nullopt, unreported});
   listener({DownloadEvent::Kind::Finished, std::nullopt, 0});
 
-  if (auto verified = verify_minisign(contents, update.signature, key.value()); !verified)
-    return done(fail(verified.error()));
+  const auto verified = verify_minisign(contents, update.signature, key.value());
+  if (!verified) return done(fail(verified.error()));
+  const auto current = parse_semantic_version(settings_.current_version);
+  if (!current)
+    return done(fail("the running version \"" + settings_.current_version + "\" is not a semantic version"));
+  if (auto identity =
+          check_signed_release(verified.value().trusted_comment, settings_.platform, update.version, *current);
+      !identity)
+    return done(identity);
   return done(install_(contents));
 }
 

@@ -26,8 +26,11 @@ struct UpdaterSettings {
   std::uint64_t max_download_bytes = 512ull << 20;
 };
 
-// Manifests and downloads go over HTTPS; plain HTTP only to this machine (tests).
-Outcome check_update_address(std::string_view url);
+// Manifests and downloads go over HTTPS. Plain HTTP is allowed only to this machine
+// and only while every address so far (manifest, redirects, download) was on it
+// (tests): a remote manifest or redirect cannot lead to a local plain-HTTP service.
+// `loopback_so_far` is that state; a non-loopback address clears it.
+Outcome check_update_address(std::string_view url, bool& loopback_so_far);
 
 struct DownloadEvent {
   enum class Kind { Started, Progress, Finished } kind;
@@ -51,13 +54,14 @@ class Updater {
   Outcome download_and_install(const DownloadListener& listener);
 
  private:
-  Result<std::string> fetch_text(const std::string& url);
+  Result<std::string> fetch_text(const std::string& url, bool& loopback_so_far);
 
   UpdaterSettings settings_;
   platform::HttpClient& http_;
   InstallStep install_;
   std::mutex mutex_;
   std::optional<AvailableUpdate> found_;
+  bool found_over_loopback_ = false;  // the manifest's whole chain was on this machine
   bool installing_ = false;
 };
 

@@ -30,9 +30,10 @@ json progress_payload(const DownloadEvent& event) {
 
 }  // namespace
 
-UpdaterSettings configured_updater_settings(const std::function<const char*(const char*)>& environment) {
-  auto setting = [&environment](const char* name, const char* built_in) {
-    const char* value = environment(name);
+UpdaterSettings configured_updater_settings(const std::function<const char*(const char*)>& environment,
+                                            bool environment_overrides) {
+  auto setting = [&](const char* name, const char* built_in) {
+    const char* value = environment_overrides ? environment(name) : nullptr;
     return std::string(value && *value ? value : built_in);
   };
   UpdaterSettings settings;

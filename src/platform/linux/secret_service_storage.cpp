@@ -5,8 +5,8 @@
 #include <string>
 
 #include "base/app_config.h"
-#include "platform/linux/encrypted_file_secrets.h"
 #include "platform/linux/gobject_ptr.h"
+#include "platform/linux/keyring_or_file_storage.h"
 #include "platform/secret_storage.h"
 
 namespace quorvel::platform {
@@ -115,8 +115,9 @@ bool session_bus_exists() {
 }  // namespace
 
 std::unique_ptr<SecretStorage> open_secret_storage(const std::filesystem::path& data_dir) {
-  if (session_bus_exists() && secret_service_usable()) return std::make_unique<SecretServiceStorage>();
-  return linux_secrets::open_encrypted_file_storage(data_dir);
+  std::unique_ptr<SecretStorage> keyring;
+  if (session_bus_exists() && secret_service_usable()) keyring = std::make_unique<SecretServiceStorage>();
+  return keyring_or_file_storage(std::move(keyring), data_dir);
 }
 
 }  // namespace quorvel::platform

@@ -5,6 +5,7 @@
 
 #include "base/testing/test_files.h"
 #include "lib/token_store.h"
+#include "platform/linux/encrypted_file_secrets.h"
 #include "platform/secret_storage.h"
 
 namespace quorvel::platform {
@@ -15,18 +16,23 @@ namespace fs = std::filesystem;
 TEST(SecretServiceStorage, KeepsTokensInTheKeyringAndNothingOnDisk) {
   const quorvel::testing::TempFolder temp;
   const fs::path& data = temp.path();
+  // Written at an earlier start, while no keyring answered.
+  ASSERT_TRUE(linux_secrets::EncryptedSecretFile(data).put("demoAccessToken", "from-the-file"));
   {
     auto storage = open_secret_storage(data);
     ASSERT_EQ(storage->kind(), "Secret Service");
     TokenStore store(*storage);
     EXPECT_EQ(store.load_error(), "");
+    EXPECT_EQ(store.snapshot(), (nlohmann::json{{"demoAccessToken", "from-the-file"}}));
+    EXPECT_TRUE(fs::is_empty(data));
     ASSERT_TRUE(store.write("mainAccessToken", "keyring-token"));
     ASSERT_TRUE(store.write("localAccessToken", "first"));
     ASSERT_TRUE(store.write("localAccessToken", "second"));
     ASSERT_TRUE(store.remove("mainAccessToken"));
   }
   auto reopened = open_secret_storage(data);
-  EXPECT_EQ(TokenStore(*reopened).snapshot(), (nlohmann::json{{"localAccessToken", "second"}}));
+  EXPECT_EQ(TokenStore(*reopened).snapshot(),
+            (nlohmann::json{{"demoAccessToken", "from-the-file"}, {"localAccessToken", "second"}}));
   EXPECT_TRUE(fs::is_empty(data));
 }
 

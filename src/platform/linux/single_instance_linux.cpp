@@ -3,6 +3,7 @@
 // can neither hand the app a link nor receive one.
 #include <fcntl.h>
 #include <glib-unix.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -10,22 +11,28 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <optional>
-#include <system_error>
+#include <thread>
 
 #include "platform/linux/file_descriptor.h"
 #include "platform/linux/os_error.h"
 #include "platform/single_instance.h"
+#include "platform/user_paths.h"
 
 namespace quorvel::platform {
 
 namespace {
 
 constexpr std::size_t kMaxMessage = 16 * 1024;
-// How long either end waits for the other; a running app answers at once.
-constexpr timeval kTalkTimeout{2, 0};
+// How long either end gives the other for a whole exchange; a running app answers at once.
+constexpr auto kTalkTime = std::chrono::seconds(2);
 constexpr std::string_view kReceived = "ok";
+
+using Clock = std::chrono::steady_clock;
 
 // A command line on the wire: each word ended by a NUL.
 std::string encode(const std::vector<std::string>& words) {
@@ -50,20 +57,29 @@ bool peer_is_this_user(int fd) {
   return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::getuid();
 }
 
-void limit_waits(int fd) {
-  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &kTalkTimeout, sizeof kTalkTimeout);
-  ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &kTalkTimeout, sizeof kTalkTimeout);
+// Waits until `fd` is ready for `events` or the deadline passes (false).
+bool wait_until(int fd, short events, Clock::time_point deadline) {
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) return false;
+    pollfd entry{fd, events, 0};
+    const int ready = ::poll(&entry, 1, static_cast<int>(left));
+    if (ready > 0) return true;
+    if (ready < 0 && errno != EINTR) return false;
+  }
 }
 
-// Everything the peer sends until it closes its end; nothing when it sends too much or stalls.
-std::optional<std::string> read_to_end(int fd) {
+// Everything the peer sends until it closes its end; nothing when it sends too much or
+// does not finish by the deadline (one limit for the whole message, not per read).
+std::optional<std::string> read_to_end(int fd, Clock::time_point deadline) {
   std::string message;
   char buffer[4096];
   for (;;) {
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    const ssize_t got = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
     if (got == 0) return message;
     if (got < 0) {
       if (errno == EINTR) continue;
+      if ((errno == EAGAIN || errno == EWOULDBLOCK) && wait_until(fd, POLLIN, deadline)) continue;
       return std::nullopt;
     }
     message.append(buffer, static_cast<std::size_t>(got));
@@ -71,11 +87,12 @@ std::optional<std::string> read_to_end(int fd) {
   }
 }
 
-bool write_all(int fd, std::string_view data) {
+bool write_all(int fd, std::string_view data, Clock::time_point deadline) {
   while (!data.empty()) {
-    const ssize_t sent = ::send(fd, data.data(), data.size(), MSG_NOSIGNAL);
+    const ssize_t sent = ::send(fd, data.data(), data.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
     if (sent < 0) {
       if (errno == EINTR) continue;
+      if ((errno == EAGAIN || errno == EWOULDBLOCK) && wait_until(fd, POLLOUT, deadline)) continue;
       return false;
     }
     data.remove_prefix(static_cast<std::size_t>(sent));
@@ -83,38 +100,71 @@ bool write_all(int fd, std::string_view data) {
   return true;
 }
 
+// Each later start is read on a thread of its own: a client that sends slowly or not at
+// all can neither hold up the window nor keep the next start from being answered.
+// What arrives is handed to the UI thread; nothing is delivered once the listener went.
 class SocketListener final : public InstanceListener {
  public:
   SocketListener(FileDescriptor socket, std::filesystem::path path)
-      : socket_(std::move(socket)), path_(std::move(path)) {}
+      : socket_(std::move(socket)), path_(std::move(path)), delivery_(std::make_shared<Delivery>()) {}
   ~SocketListener() override {
     if (source_ != 0) g_source_remove(source_);
+    std::lock_guard lock(delivery_->mutex);
+    delivery_->handler = nullptr;
     ::unlink(path_.c_str());
   }
   SocketListener(const SocketListener&) = delete;
   SocketListener& operator=(const SocketListener&) = delete;
 
   void on_later_start(std::function<void(std::vector<std::string>)> handler) override {
-    handler_ = std::move(handler);
+    {
+      std::lock_guard lock(delivery_->mutex);
+      delivery_->handler = std::move(handler);
+    }
     if (source_ == 0) source_ = g_unix_fd_add(socket_.get(), G_IO_IN, &SocketListener::accept_one, this);
   }
 
  private:
+  struct Delivery {
+    std::mutex mutex;
+    std::function<void(std::vector<std::string>)> handler;  // used on the UI thread only
+  };
+  struct Arrival {
+    std::shared_ptr<Delivery> delivery;
+    std::vector<std::string> words;
+  };
+
   static gboolean accept_one(gint fd, GIOCondition, gpointer self) {
-    FileDescriptor client(::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC));
+    FileDescriptor client(::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
     if (!client || !peer_is_this_user(client.get())) return G_SOURCE_CONTINUE;
-    limit_waits(client.get());
-    const auto message = read_to_end(client.get());
-    if (!message) return G_SOURCE_CONTINUE;
-    // The answer tells the later start that its command line arrived and it may end.
-    write_all(client.get(), kReceived);
-    static_cast<SocketListener*>(self)->handler_(decode(*message));
+    std::thread(serve, std::move(client), static_cast<SocketListener*>(self)->delivery_).detach();
     return G_SOURCE_CONTINUE;
+  }
+
+  static void serve(FileDescriptor client, std::shared_ptr<Delivery> delivery) {
+    const auto deadline = Clock::now() + kTalkTime;
+    const auto message = read_to_end(client.get(), deadline);
+    if (!message) return;
+    g_idle_add_full(G_PRIORITY_DEFAULT, &SocketListener::deliver, new Arrival{std::move(delivery), decode(*message)},
+                    [](gpointer arrival) { delete static_cast<Arrival*>(arrival); });
+    // The answer tells the later start that its command line arrived and it may end.
+    write_all(client.get(), kReceived, deadline);
+  }
+
+  static gboolean deliver(gpointer data) {
+    auto* arrival = static_cast<Arrival*>(data);
+    std::function<void(std::vector<std::string>)> handler;
+    {
+      std::lock_guard lock(arrival->delivery->mutex);
+      handler = arrival->delivery->handler;
+    }
+    if (handler) handler(std::move(arrival->words));
+    return G_SOURCE_REMOVE;
   }
 
   FileDescriptor socket_;
   std::filesystem::path path_;
-  std::function<void(std::vector<std::string>)> handler_;
+  std::shared_ptr<Delivery> delivery_;
   guint source_ = 0;
 };
 
@@ -128,10 +178,10 @@ Result<bool> hand_over(const sockaddr_un& address, const std::vector<std::string
     return fail(os_error("cannot reach the running app"));
   }
   if (!peer_is_this_user(client.get())) return fail("the app's socket is held by another user");
-  limit_waits(client.get());
-  if (!write_all(client.get(), encode(arguments)) || ::shutdown(client.get(), SHUT_WR) != 0)
+  const auto deadline = Clock::now() + kTalkTime;
+  if (!write_all(client.get(), encode(arguments), deadline) || ::shutdown(client.get(), SHUT_WR) != 0)
     return fail(os_error("cannot talk to the running app"));
-  const auto answer = read_to_end(client.get());
+  const auto answer = read_to_end(client.get(), deadline);
   if (answer != kReceived) return fail("the running app did not answer");
   return true;
 }
@@ -140,9 +190,7 @@ Result<bool> hand_over(const sockaddr_un& address, const std::vector<std::string
 
 Result<std::unique_ptr<InstanceListener>> claim_single_instance(const std::filesystem::path& folder,
                                                                 const std::vector<std::string>& arguments) {
-  std::error_code error;
-  std::filesystem::create_directories(folder, error);
-  if (error) return fail("cannot create " + folder.string() + ": " + error.message());
+  if (auto created = create_private_folder(folder); !created) return fail(created.error());
   const auto path = folder / "instance.socket";
   sockaddr_un address{};
   address.sun_family = AF_UNIX;

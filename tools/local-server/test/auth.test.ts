@@ -71,6 +71,19 @@ describe("set-password token", () => {
     assert.equal(answer.status, 401);
   });
 
+  test("says which account a token invites, without spending it", async () => {
+    for (let ask = 0; ask < 2; ask++) {
+      const answer = await post(server, "api/welcomeAccount", { token: server.welcomeToken });
+      assert.deepEqual(answer, { status: 200, body: { email: pendingEmail, name: "Priya Nand" } });
+    }
+    const unknown = await post(server, "api/welcomeAccount", { token: "not-a-token" });
+    assert.deepEqual(unknown, {
+      status: 401,
+      body: { error: "This set-password token is invalid or has expired" },
+    });
+    assert.equal((await post(server, "api/welcomeAccount", {})).status, 400);
+  });
+
   test("sets the password once, signs in, and cannot be used again", async () => {
     const first = await post(server, "api/welcome", { token: server.welcomeToken, pw: "first password 1" });
     assert.equal(first.status, 200);
@@ -78,6 +91,7 @@ describe("set-password token", () => {
     const again = await post(server, "api/welcome", { token: server.welcomeToken, pw: "second password 2" });
     assert.equal(again.status, 401);
     await signIn(server, pendingEmail, "first password 1");
+    assert.equal((await post(server, "api/welcomeAccount", { token: server.welcomeToken })).status, 401);
   });
 });
 

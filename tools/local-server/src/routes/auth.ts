@@ -18,6 +18,20 @@ export function registerAuthRoutes({ api, db, sessions, live }: Services): void 
     return { accessToken: sessions.open(user.id) };
   });
 
+  // Which account a set-password token invites, so the form can say whose password it
+  // sets before anyone types one. Reading does not spend the token.
+  api.open("welcomeAccount", (body) => {
+    const token = requireId(body, "token");
+    const found = db
+      .prepare(
+        `SELECT users.email, users.full_name FROM welcome_tokens JOIN users ON users.id = welcome_tokens.user_id
+         WHERE welcome_tokens.token_hash = ? AND welcome_tokens.expires_at > ?`,
+      )
+      .get(hashToken(token), Date.now()) as { email: string; full_name: string } | undefined;
+    if (!found) throw unauthorized("This set-password token is invalid or has expired");
+    return { email: found.email, name: found.full_name };
+  });
+
   api.open("welcome", async (body) => {
     const token = requireId(body, "token");
     const password = requireString(body, "pw");
