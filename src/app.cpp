@@ -45,7 +45,7 @@ Outcome install_over_running_executable(std::span<const unsigned char> contents)
 // Dispatches an argument-less command and waits for its reply, whatever it is.
 void run_to_completion(CommandTable& table, std::string_view name) {
   std::promise<void> replied;
-  table.dispatch(name, "{}", platform::WindowHandle{}, [&replied](CommandResult) { replied.set_value(); });
+  table.dispatch(name, "{}", WindowHandle{}, [&replied](CommandResult) { replied.set_value(); });
   replied.get_future().wait();
 }
 
@@ -115,7 +115,12 @@ AppExit run_app(const LaunchArguments& arguments, std::unique_ptr<platform::Inst
 
   // 5. Run: the main window opens on the entry page; returns when the app exits.
   const AssetTable assets(compiled_assets());
-  auto exit_code = desktop.run(platform::ShellRunContext{assets, commands, shell_commands});
+  auto page_file = [&assets](std::string_view path) -> Result<platform::PageFile> {
+    auto asset = assets.load(path);
+    if (!asset) return fail(asset.error());
+    return platform::PageFile{std::move(asset.value().content_type), std::move(asset.value().bytes)};
+  };
+  auto exit_code = desktop.run(platform::ShellRunContext{page_file, commands, shell_commands});
   instance.reset();  // the window has gone: a later start opens its own
   // A support session still running at exit ends through its stop sequence first:
   // its capture thread schedules work on the runtime, which is torn down next.

@@ -56,7 +56,7 @@ Result<nlohmann::json> CommandTable::decode_args(const Command& command, std::st
   return std::move(args);
 }
 
-void CommandTable::dispatch(std::string_view name, std::string_view args_json, const platform::WindowHandle& window,
+void CommandTable::dispatch(std::string_view name, std::string_view args_json, const WindowHandle& window,
                             CommandReply reply) {
   auto found = commands_.find(name);
   if (found == commands_.end()) {

@@ -9,12 +9,12 @@
 #include <string_view>
 #include <vector>
 
+#include "base/event_sink.h"
+#include "base/message_handler.h"
+#include "base/result.h"
 #include "lib/arg_checks.h"
-#include "lib/event_sink.h"
-#include "lib/result.h"
 #include "lib/state_registry.h"
 #include "lib/task_runner.h"
-#include "platform/window_handle.h"
 
 namespace quorvel {
 
@@ -30,18 +30,18 @@ struct CommandServices {
 };
 
 struct CommandCall {
-  const nlohmann::json& args;            // checked against the command's parameters
-  const platform::WindowHandle& window;  // the window the call came from
+  const nlohmann::json& args;  // checked against the command's parameters
+  const WindowHandle& window;  // the window the call came from
   CommandServices& services;
 };
 
 // Results keep their keys in the order the body wrote them (some formats fix it).
-using CommandResult = Result<nlohmann::ordered_json>;
+using CommandResult = MessageResult;
 using CommandBody = std::function<CommandResult(const CommandCall&)>;
 
 // The result of a command that yields nothing: null, or the outcome's error text.
 CommandResult null_or_error(const Outcome& outcome);
-using CommandReply = std::function<void(CommandResult)>;
+using CommandReply = MessageReply;
 
 struct Param {
   std::string name;
@@ -55,7 +55,7 @@ struct Command {
   CommandBody body;
 };
 
-class CommandTable {
+class CommandTable final : public MessageHandler {
  public:
   explicit CommandTable(CommandServices services) : services_(services) {}
 
@@ -64,8 +64,8 @@ class CommandTable {
 
   // Decodes `args_json`, checks every parameter, then runs the body on the
   // command's thread. `reply` is called exactly once, possibly on a worker thread.
-  void dispatch(std::string_view name, std::string_view args_json, const platform::WindowHandle& window,
-                CommandReply reply);
+  void dispatch(std::string_view name, std::string_view args_json, const WindowHandle& window,
+                CommandReply reply) override;
 
   bool contains(std::string_view name) const { return commands_.contains(std::string(name)); }
 

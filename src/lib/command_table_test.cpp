@@ -23,7 +23,7 @@ struct Fixture {
   TaskRunner runtime{3};
   CommandServices services{state, events, runtime};
   CommandTable table{services};
-  platform::WindowHandle window{"XWindow", 0x2a};
+  WindowHandle window{"XWindow", 0x2a};
   std::atomic<int> body_runs{0};
 
   Fixture() {

@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "lib/testing/temp_folder.h"
+#include "base/testing/test_files.h"
 
 namespace quorvel {
 namespace {

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <future>
 
-#include "lib/testing/temp_folder.h"
+#include "base/testing/test_files.h"
 #include "lib/utf8.h"
 
 namespace quorvel {
@@ -146,7 +146,7 @@ TEST(FileCommands, RunOnTheRuntimeAndCheckTheirArguments) {
   add_file_commands(table, dialog, picked);
   auto call = [&](std::string_view name, std::string_view args) {
     std::promise<CommandResult> result;
-    table.dispatch(name, args, platform::WindowHandle{}, [&](CommandResult r) { result.set_value(std::move(r)); });
+    table.dispatch(name, args, WindowHandle{}, [&](CommandResult r) { result.set_value(std::move(r)); });
     return as_page_json(result.get_future().get());
   };
   EXPECT_EQ(call("pick_files", "{}"), "[]");

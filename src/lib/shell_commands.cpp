@@ -1,6 +1,6 @@
 #include "lib/shell_commands.h"
 
-#include "lib/app_config.h"
+#include "base/app_config.h"
 #include "lib/external_url.h"
 
 namespace quorvel {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/secret_storage.h"
+
 namespace quorvel {
 
 namespace {

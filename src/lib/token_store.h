@@ -8,10 +8,13 @@
 #include <string>
 #include <string_view>
 
-#include "lib/result.h"
-#include "platform/secret_storage.h"
+#include "base/result.h"
 
 namespace quorvel {
+
+namespace platform {
+class SecretStorage;
+}  // namespace platform
 
 // Only keys of the form `{env}AccessToken` belong in the token store.
 bool is_token_key(std::string_view key);

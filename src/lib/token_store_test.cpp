@@ -5,8 +5,7 @@
 
 #include <fstream>
 
-#include "lib/testing/temp_folder.h"
-#include "lib/updater/testing/minisign_tool.h"
+#include "base/testing/test_files.h"
 #include "platform/linux/encrypted_file_secrets.h"
 
 namespace quorvel {
@@ -47,7 +46,7 @@ TEST(TokenStore, KeepsTokensAcrossRestartsInAnEncryptedFileOnlyTheUserCanRead) {
 
   EXPECT_EQ(mode_of(data / kKeyFileName), 0600u);
   EXPECT_EQ(mode_of(data / kSealedFileName), 0600u);
-  const auto sealed = updater::testing::read_text(data / kSealedFileName);
+  const auto sealed = quorvel::testing::read_text(data / kSealedFileName);
   EXPECT_EQ(sealed.find(kToken), std::string::npos);
   EXPECT_EQ(sealed.find("demoAccessToken"), std::string::npos);
   EXPECT_FALSE(fs::exists(data / (std::string(kSealedFileName) + ".new")));

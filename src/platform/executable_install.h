@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <span>
 
-#include "lib/result.h"
+#include "base/result.h"
 
 namespace quorvel::platform {
 

@@ -1,17 +1,18 @@
 #pragma once
 // The desktop shell: one frameless main window whose whole surface is a web view
-// showing the front end from the asset table, with the page bridge wired to the
-// command tables. Each platform provides create_shell().
+// showing the front end, with the page bridge handing the page's calls to message
+// handlers. Each platform provides create_shell().
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "lib/app_config.h"
-#include "lib/asset_table.h"
-#include "lib/command_table.h"
-#include "lib/event_sink.h"
-#include "lib/result.h"
+#include "base/app_config.h"
+#include "base/event_sink.h"
+#include "base/message_handler.h"
+#include "base/result.h"
 #include "platform/shell_services.h"
 
 namespace quorvel::platform {
@@ -24,10 +25,19 @@ struct ShellOptions {
   std::vector<std::string> page_scripts;    // run at document start in the app's own page
 };
 
+// One file of the front end, as the web view receives it.
+struct PageFile {
+  std::string content_type;
+  std::string bytes;
+};
+
+// The front end's file for a request path under the app's own origin, or why there is none.
+using PageFiles = std::function<Result<PageFile>(std::string_view request_path)>;
+
 struct ShellRunContext {
-  const AssetTable& assets;
-  CommandTable& commands;        // the command table the page calls with invoke()
-  CommandTable& shell_commands;  // window control, version, opener, process
+  PageFiles page_files;
+  MessageHandler& commands;        // what the page calls with invoke()
+  MessageHandler& shell_commands;  // what the page calls with shell(): window control, version, opener, process
 };
 
 class Shell {

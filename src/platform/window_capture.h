@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "lib/result.h"
-#include "platform/window_handle.h"
+#include "base/result.h"
+#include "base/window_handle.h"
 
 namespace quorvel::platform {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Starting the capture of a session's window, with the diagnostics of each step.
-#include "lib/event_sink.h"
-#include "lib/result.h"
+#include "base/event_sink.h"
+#include "base/result.h"
 #include "support_native/native_support_state.h"
 
 namespace quorvel::support {

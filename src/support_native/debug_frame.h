@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-#include "lib/result.h"
+#include "base/result.h"
 #include "support_native/picture_scaling.h"
 
 namespace quorvel::support {

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "lib/event_sink.h"
+#include "base/event_sink.h"
 
 namespace quorvel::support {
 

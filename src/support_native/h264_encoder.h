@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "lib/result.h"
+#include "base/result.h"
 #include "support_native/i420_conversion.h"
 
 class ISVCEncoder;

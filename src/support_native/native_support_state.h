@@ -8,11 +8,11 @@
 #include <optional>
 #include <string>
 
-#include "lib/result.h"
+#include "base/result.h"
+#include "base/window_handle.h"
 #include "lib/task_runner.h"
 #include "platform/peer_connection.h"
 #include "platform/window_capture.h"
-#include "platform/window_handle.h"
 
 namespace quorvel::support {
 
@@ -56,7 +56,7 @@ using SharedFlag = std::shared_ptr<std::atomic<bool>>;
 
 struct NativeSupportSession {
   TaskRunner* runtime = nullptr;  // the runtime the offer was created on; sample writes go there
-  platform::WindowHandle window;  // the capture target
+  WindowHandle window;            // the capture target
   std::string session_id;
   std::shared_ptr<platform::PeerConnection> peer;
   std::shared_ptr<platform::VideoTrack> track;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/result.h"
+#include "base/result.h"
 #include "lib/task_runner.h"
 #include "platform/peer_connection.h"
 #include "support_native/diagnostics.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/event_sink.h"
+#include "base/event_sink.h"
 
 namespace quorvel::support {
 

@@ -33,7 +33,7 @@ class SupportCommands : public ::testing::Test {
   CommandResult call(std::string_view name, const std::string& args = "{}") {
     return call_from(window.handle(), name, args);
   }
-  CommandResult call_from(const platform::WindowHandle& from, std::string_view name, const std::string& args) {
+  CommandResult call_from(const WindowHandle& from, std::string_view name, const std::string& args) {
     std::promise<CommandResult> reply;
     table.dispatch(name, args, from, [&](CommandResult result) { reply.set_value(std::move(result)); });
     return reply.get_future().get();
@@ -208,7 +208,7 @@ class StreamingSession : public SupportCommands {
   }
   ~StreamingSession() override { events.listener = nullptr; }
 
-  CommandResult answer_offer(const platform::WindowHandle& from, const std::string& session_id = "s-1") {
+  CommandResult answer_offer(const WindowHandle& from, const std::string& session_id = "s-1") {
     auto offered = call_from(from, "native_support_create_offer",
                              R"({"config":{"sessionId":")" + session_id + R"(","iceServers":[]}})");
     if (!offered) return offered;

@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-#include "lib/result.h"
+#include "base/result.h"
 #include "lib/updater/semantic_version.h"
 
 namespace quorvel::updater {

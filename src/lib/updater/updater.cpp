@@ -4,6 +4,7 @@
 
 #include "lib/updater/minisign.h"
 #include "lib/web_address.h"
+#include "platform/http_client.h"
 
 namespace quorvel::updater {
 

@@ -9,9 +9,12 @@
 #include <span>
 #include <string>
 
-#include "lib/result.h"
+#include "base/result.h"
 #include "lib/updater/update_manifest.h"
-#include "platform/http_client.h"
+
+namespace quorvel::platform {
+class HttpClient;
+}  // namespace quorvel::platform
 
 namespace quorvel::updater {
 

@@ -1,6 +1,6 @@
 #include "lib/updater/updater_commands.h"
 
-#include "lib/app_config.h"
+#include "base/app_config.h"
 
 #ifndef QUORVEL_UPDATE_MANIFEST_URL
 #define QUORVEL_UPDATE_MANIFEST_URL ""

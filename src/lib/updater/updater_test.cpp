@@ -8,6 +8,7 @@
 
 #include "lib/updater/testing/minisign_tool.h"
 #include "lib/updater/updater_commands.h"
+#include "platform/http_client.h"
 
 namespace quorvel::updater {
 namespace {

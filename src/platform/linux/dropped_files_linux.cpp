@@ -8,7 +8,7 @@
 
 #include <cerrno>
 
-#include "lib/result.h"
+#include "base/result.h"
 #include "platform/file_drop.h"
 #include "platform/linux/file_descriptor.h"
 #include "platform/linux/file_drop_target.h"

@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "lib/testing/temp_folder.h"
+#include "base/testing/test_files.h"
 #include "platform/file_drop.h"
 #include "platform/linux/file_drop_target.h"
 

@@ -3,8 +3,7 @@
 
 #include <fstream>
 
-#include "lib/testing/temp_folder.h"
-#include "lib/updater/testing/minisign_tool.h"
+#include "base/testing/test_files.h"
 #include "platform/executable_install.h"
 
 namespace quorvel::platform {
@@ -23,7 +22,7 @@ TEST(ExecutableInstall, SwapsTheFileInOneStepKeepingItsPermissions) {
 
   const std::string next = "new version";
   ASSERT_TRUE(replace_executable(target, {reinterpret_cast<const unsigned char*>(next.data()), next.size()}));
-  EXPECT_EQ(updater::testing::read_text(target), next);
+  EXPECT_EQ(quorvel::testing::read_text(target), next);
   struct stat after {};
   ::stat(target.c_str(), &after);
   EXPECT_EQ(after.st_mode & 0777, 0750u);
@@ -36,7 +35,7 @@ TEST(ExecutableInstall, SwapsTheFileInOneStepKeepingItsPermissions) {
   ASSERT_FALSE(refused);
   EXPECT_NE(refused.error().find("(2)"), std::string::npos) << refused.error();
 
-  EXPECT_EQ(current_executable().value().filename(), "quorvel_foundation_tests");
+  EXPECT_EQ(current_executable().value().filename(), "quorvel_platform_linux_tests");
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "lib/event_sink.h"
+#include "base/event_sink.h"
 #include "platform/linux/gobject_ptr.h"
 
 namespace quorvel::platform::gtk {

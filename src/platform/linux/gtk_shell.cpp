@@ -15,7 +15,7 @@
 #include <span>
 #include <string>
 
-#include "lib/app_config.h"
+#include "base/app_config.h"
 #include "platform/linux/context_menu_gtk.h"
 #include "platform/linux/external_opener_linux.h"
 #include "platform/linux/file_drop_target.h"
@@ -98,7 +98,7 @@ class GtkShell final : public Shell, public WindowControl, public ProcessControl
   std::optional<FileDropTarget> file_drop_;      // lives while the view does
   std::optional<ResizeBorders> resize_borders_;  // outlives the view
   GioExternalOpener opener_;
-  const AssetTable* assets_ = nullptr;
+  PageFiles page_files_;
   GtkWidget* window_ = nullptr;  // owned by GTK; destroyed on close
   WebKitWebView* view_ = nullptr;
   std::unique_ptr<GdkEvent, GdkEventDeleter> last_press_;
@@ -155,8 +155,8 @@ void GtkShell::serve_asset(WebKitURISchemeRequest* request, gpointer self) {
   const bool own_host = uri && g_strcmp0(g_uri_get_host(uri), "main") == 0;
   if (uri) g_uri_unref(uri);
 
-  auto asset = own_host ? shell->assets_->load(webkit_uri_scheme_request_get_path(request))
-                        : Result<Asset>(fail("unknown host"));
+  auto asset = own_host ? shell->page_files_(webkit_uri_scheme_request_get_path(request))
+                        : Result<PageFile>(fail("unknown host"));
   if (!asset) {
     GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, asset.error().c_str());
     webkit_uri_scheme_request_finish_error(request, error);
@@ -226,7 +226,7 @@ void GtkShell::on_automation_started(WebKitWebContext*, WebKitAutomationSession*
 }
 
 Result<int> GtkShell::run(const ShellRunContext& context) {
-  assets_ = &context.assets;
+  page_files_ = context.page_files;
 
   const auto data_dir = user_data_dir() / "webview";
   const auto cache_dir = user_cache_dir() / "webview";

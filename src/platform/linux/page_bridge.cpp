@@ -140,8 +140,8 @@ void PageBridge::install(WebKitUserContentManager* manager, const std::vector<st
   for (const auto& source : page_scripts) add_script("if (window.__QUORVEL__) {\n" + source + "\n}");
 }
 
-void PageBridge::attach(WebKitWebView* view, WindowHandle window, CommandTable* commands,
-                        CommandTable* shell_commands) {
+void PageBridge::attach(WebKitWebView* view, WindowHandle window, MessageHandler* commands,
+                        MessageHandler* shell_commands) {
   view_ = view;
   window_ = std::move(window);
   commands_ = commands;
@@ -165,7 +165,7 @@ gboolean PageBridge::handle_message(JSCValue* body, WebKitScriptMessageReply* re
   const bool trusted = view_ && is_app_origin(webkit_web_view_get_uri(view_)) && jsc_value_is_object(body) &&
                        js_string(body, "token") == token_;
   const std::string kind = trusted ? js_string(body, "kind") : "";
-  CommandTable* table = kind == "invoke" ? commands_ : kind == "shell" ? shell_commands_ : nullptr;
+  MessageHandler* table = kind == "invoke" ? commands_ : kind == "shell" ? shell_commands_ : nullptr;
   if (!table) {
     webkit_script_message_reply_return_error_message(reply, "not allowed");
     return TRUE;
@@ -176,7 +176,7 @@ gboolean PageBridge::handle_message(JSCValue* body, WebKitScriptMessageReply* re
   auto shared_context = std::shared_ptr<JSCContext>(context.release(), GObjectUnref{});
 
   table->dispatch(
-      js_string(body, "name"), js_string(body, "args"), window_, [shared_reply, shared_context](CommandResult result) {
+      js_string(body, "name"), js_string(body, "args"), window_, [shared_reply, shared_context](MessageResult result) {
         on_main_thread([shared_reply, shared_context, result = std::move(result)] {
           if (!result) {
             webkit_script_message_reply_return_error_message(shared_reply.get(), result.error().c_str());

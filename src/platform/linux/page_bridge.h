@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "lib/command_table.h"
-#include "lib/event_sink.h"
+#include "base/event_sink.h"
+#include "base/message_handler.h"
+#include "base/window_handle.h"
 #include "platform/linux/gobject_ptr.h"
-#include "platform/window_handle.h"
 
 namespace quorvel::platform::gtk {
 
@@ -30,8 +30,8 @@ class PageBridge final : public EventSink {
   // the bridge at document start, in the app's own page only.
   void install(WebKitUserContentManager* manager, const std::vector<std::string>& page_scripts);
 
-  // Wires the tables and the view; calls arriving before this are refused.
-  void attach(WebKitWebView* view, WindowHandle window, CommandTable* commands, CommandTable* shell_commands);
+  // Wires the handlers and the view; calls arriving before this are refused.
+  void attach(WebKitWebView* view, WindowHandle window, MessageHandler* commands, MessageHandler* shell_commands);
   void detach();
 
   void emit(std::string_view event, const nlohmann::ordered_json& payload) override;
@@ -45,8 +45,8 @@ class PageBridge final : public EventSink {
   std::string token_;              // per launch: only the script we injected can call in
   WebKitWebView* view_ = nullptr;  // owned by the window
   WindowHandle window_;
-  CommandTable* commands_ = nullptr;
-  CommandTable* shell_commands_ = nullptr;
+  MessageHandler* commands_ = nullptr;
+  MessageHandler* shell_commands_ = nullptr;
   // Held, so the handler can be disconnected whenever the bridge goes: the shell's
   // manager reference ends with its run, before the bridge.
   GObjectPtr<WebKitUserContentManager> manager_;

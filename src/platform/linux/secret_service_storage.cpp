@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "lib/app_config.h"
+#include "base/app_config.h"
 #include "platform/linux/encrypted_file_secrets.h"
 #include "platform/linux/gobject_ptr.h"
 #include "platform/secret_storage.h"

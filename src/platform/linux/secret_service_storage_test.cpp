@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "lib/testing/temp_folder.h"
+#include "base/testing/test_files.h"
 #include "lib/token_store.h"
 #include "platform/secret_storage.h"
 

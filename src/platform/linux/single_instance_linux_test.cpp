@@ -9,7 +9,7 @@
 #include <cstring>
 #include <future>
 
-#include "lib/testing/temp_folder.h"
+#include "base/testing/test_files.h"
 #include "platform/single_instance.h"
 
 namespace quorvel::platform {

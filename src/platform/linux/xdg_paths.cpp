@@ -2,7 +2,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "lib/app_config.h"
+#include "base/app_config.h"
 #include "platform/user_paths.h"
 
 namespace quorvel::platform {

@@ -5,7 +5,6 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 namespace quorvel::updater::testing {
@@ -20,13 +19,6 @@ std::string quoted(const std::filesystem::path& path) { return "'" + path.string
 
 }  // namespace
 
-std::string read_text(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 MinisignTool::MinisignTool() {
   folder_ = folder_holder_.path();
   run("minisign -G -W -p " + quoted(folder_ / "key.pub") + " -s " + quoted(folder_ / "key.sec"));
@@ -34,7 +26,7 @@ MinisignTool::MinisignTool() {
 
 MinisignTool::~MinisignTool() = default;
 
-std::string MinisignTool::public_key_file() const { return read_text(folder_ / "key.pub"); }
+std::string MinisignTool::public_key_file() const { return quorvel::testing::read_text(folder_ / "key.pub"); }
 
 std::string base64_of(std::string_view bytes) {
   std::string encoded(sodium_base64_ENCODED_LEN(bytes.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
@@ -54,7 +46,7 @@ std::string MinisignTool::sign(const std::vector<unsigned char>& contents, bool 
   std::filesystem::remove(folder_ / "payload.minisig");
   run("minisign -S " + std::string(legacy ? "-l " : "") + "-s " + quoted(folder_ / "key.sec") + " -m " + quoted(file) +
       " -t '" + std::string(trusted_comment) + "'");
-  return read_text(folder_ / "payload.minisig");
+  return quorvel::testing::read_text(folder_ / "payload.minisig");
 }
 
 }  // namespace quorvel::updater::testing

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "lib/testing/temp_folder.h"
+#include "base/testing/test_files.h"
 
 namespace quorvel::updater::testing {
 
@@ -28,7 +28,6 @@ class MinisignTool {
   std::filesystem::path folder_;
 };
 
-std::string read_text(const std::filesystem::path& path);
 std::string base64_of(std::string_view bytes);
 
 }  // namespace quorvel::updater::testing

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "lib/result.h"
+#include "base/result.h"
 
 namespace quorvel::platform::testing {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/window_handle.h"
+#include "base/window_handle.h"
 
 namespace quorvel::platform::testing {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-namespace quorvel::platform {
+namespace quorvel {
 
 struct WindowHandle {
   std::string kind;             // the platform's name for the handle type, e.g. "XWindow"
@@ -14,4 +14,4 @@ struct WindowHandle {
   std::string describe() const;
 };
 
-}  // namespace quorvel::platform
+}  // namespace quorvel

@@ -1,8 +1,11 @@
 #pragma once
-// A fresh folder under the system's temporary directory, removed with everything in it.
+// Files for tests: a fresh folder under the system's temporary directory, removed
+// with everything in it, and a whole file read back.
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 
@@ -24,5 +27,13 @@ class TempFolder {
  private:
   std::filesystem::path path_;
 };
+
+// The file's bytes; empty when it cannot be read.
+inline std::string read_text(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
 
 }  // namespace quorvel::testing

@@ -1,8 +1,8 @@
-#include "platform/window_handle.h"
+#include "base/window_handle.h"
 
 #include <cstdio>
 
-namespace quorvel::platform {
+namespace quorvel {
 
 std::string WindowHandle::describe() const {
   char hex[32];
@@ -10,4 +10,4 @@ std::string WindowHandle::describe() const {
   return kind + "(" + hex + ")";
 }
 
-}  // namespace quorvel::platform
+}  // namespace quorvel
