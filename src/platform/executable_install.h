@@ -11,7 +11,7 @@ namespace quorvel::platform {
 Result<std::filesystem::path> current_executable();
 
 // Writes `contents` beside `target` and renames it over `target` in one step,
-// keeping the target's permissions. On any failure `target` is left as it was.
+// keeping the target's permissions. A failure before the rename leaves `target` as it was.
 Outcome replace_executable(const std::filesystem::path& target, std::span<const unsigned char> contents);
 
 }  // namespace quorvel::platform

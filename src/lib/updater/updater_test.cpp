@@ -6,6 +6,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
+#include "base/base64.h"
 #include "lib/updater/testing/minisign_tool.h"
 #include "lib/updater/updater_commands.h"
 #include "platform/http_client.h"
@@ -177,7 +178,7 @@ TEST(Updater, DownloadsWithProgressEventsVerifiesThenInstalls) {
 TEST(Updater, AcceptsTheSignatureFieldAsTextOrBase64AndDownloadsWithoutAnnouncedLength) {
   Fixture f;
   auto updater = f.updater();
-  f.offer(updater, testing::base64_of(f.signer.sign(f.payload, /*legacy=*/true)));
+  f.offer(updater, base64_encode(f.signer.sign(f.payload, /*legacy=*/true)));
   f.server.bodies[kDownloadUrl].announce_length = false;
   ASSERT_TRUE(f.install(updater));
   EXPECT_FALSE(f.events.front().content_length.has_value());

@@ -14,8 +14,8 @@
 #include <optional>
 #include <system_error>
 
-#include "platform/linux/file_descriptor.h"
-#include "platform/linux/os_error.h"
+#include "base/file_descriptor.h"
+#include "base/os_error.h"
 #include "platform/single_instance.h"
 
 namespace quorvel::platform {
