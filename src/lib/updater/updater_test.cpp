@@ -6,6 +6,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
+#include "base/app_config.h"
 #include "base/base64.h"
 #include "lib/updater/testing/minisign_tool.h"
 #include "lib/updater/updater_commands.h"
@@ -216,7 +217,7 @@ TEST(Updater, PassesOnAFailedInstallAndAllowsAnotherTry) {
 
 TEST(Updater, TakesTheDeploymentsSettingsOverTheBuiltInOnes) {
   const auto none = configured_updater_settings([](const char*) -> const char* { return nullptr; });
-  EXPECT_EQ(none.current_version, "0.1.31");
+  EXPECT_EQ(none.current_version, config::app_version());
   const auto set = configured_updater_settings([](const char* name) -> const char* {
     return std::string_view(name) == "QUORVEL_UPDATE_MANIFEST_URL" ? "http://127.0.0.1:9/quorvel-updates/latest.json"
                                                                    : "KEY";
