@@ -29,7 +29,8 @@ test.beforeAll(async () => {
   windowId = await theOnlyWindow(app.display.display, "Quorvel");
   // Signed in (as far as the page knows): the application's top bar with the window controls.
   // The environment has no server, so the workspace's first request fails with an error
-  // toast at the top centre: the tests below press the bar's empty part left of it.
+  // toast at the top centre; the workspace's search sits in the bar left of it. The tests
+  // below press the bar's empty part at its right end, clear of both.
   await app.call("shell", "token_store_write", { key: "mainAccessToken", value: "window-test" });
   await app.execute("location.reload()");
   await waitFor(() => app.execute<boolean>("return !!document.querySelector('.os-window-controls')"));
@@ -46,7 +47,7 @@ test("Maximize switches fullscreen on and off, never the maximised state", async
 
 test("dragging the bar's empty part moves the window; its buttons stay buttons", async () => {
   const before = await windowOrigin(app.display.display, windowId);
-  const start = await pointAt(".os-titlebar__space", 0.1);
+  const start = await pointAt(".os-titlebar__space", 0.95);
   const display = app.display.display;
   await xdotool(display, "mousedown", "1");
   // The page asks the shell for the move over the bridge; a user holds the button far
@@ -79,10 +80,10 @@ test("dragging the bar's empty part moves the window; its buttons stay buttons",
 
 test("a double click on the bar's empty part toggles maximisation", async () => {
   const display = app.display.display;
-  await pointAt(".os-titlebar__space", 0.1);
+  await pointAt(".os-titlebar__space", 0.95);
   await xdotool(display, "click", "--repeat", "2", "--delay", "80", "1");
   await waitFor(async () => (await wmState()).includes("MAXIMIZED"));
-  await pointAt(".os-titlebar__space", 0.1);
+  await pointAt(".os-titlebar__space", 0.95);
   await xdotool(display, "click", "--repeat", "2", "--delay", "80", "1");
   await waitFor(async () => !(await wmState()).includes("MAXIMIZED"));
 });

@@ -38,11 +38,11 @@ async function dockRow(index: number): Promise<string> {
   await app.execute("document.querySelectorAll('.os-lookup__row')[arguments[0]].click()", index);
   await waitFor(() =>
     app.execute<boolean>(
-      `return /"_id"/.test(document.querySelector('[data-box-id="dock-left"] textarea')?.value ?? "")`,
+      `return /"_id"/.test(document.querySelector('[data-box-id="dock-left"] textarea.os-json__text')?.value ?? "")`,
     ),
   );
   return app.execute<string>(
-    `return JSON.parse(document.querySelector('[data-box-id="dock-left"] textarea').value)._id`,
+    `return JSON.parse(document.querySelector('[data-box-id="dock-left"] textarea.os-json__text').value)._id`,
   );
 }
 
