@@ -1,7 +1,10 @@
 #include "platform/linux/page_bridge.h"
 
 #include <glib.h>
+#include <sodium.h>
 
+#include <array>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -13,14 +16,15 @@ namespace quorvel::platform::gtk {
 
 namespace {
 
+// The key that marks the app page's own bridge calls: 128 bits from the system's
+// secure random source.
 std::string random_token() {
-  std::string token;
-  for (int i = 0; i < 4; ++i) {
-    char part[16];
-    std::snprintf(part, sizeof part, "%08x", g_random_int());
-    token += part;
-  }
-  return token;
+  if (sodium_init() < 0) std::abort();
+  std::array<unsigned char, 16> bytes{};
+  randombytes_buf(bytes.data(), bytes.size());
+  std::array<char, bytes.size() * 2 + 1> hex{};
+  sodium_bin2hex(hex.data(), hex.size(), bytes.data(), bytes.size());
+  return hex.data();
 }
 
 std::string js_string(const JSCValue* object, const char* property) {
@@ -64,12 +68,15 @@ PageBridge::~PageBridge() {
 }
 
 std::string PageBridge::bridge_script() const {
-  // Defined only in the app's own page; the handler reference and the token live in
-  // this closure, so script in another origin or frame cannot call in.
+  // Defined only in the app's own page; the handler's bound post function and the key
+  // live in this closure, so script in another origin or frame cannot call in.
   return R"js(
 (() => {
   if (window.top !== window || location.origin !== "app://main" || window.__QUORVEL__) return;
+  // Bound before any page script runs: replacing postMessage later, on the handler
+  // or its prototype, never sees the key.
   const handler = window.webkit.messageHandlers.quorvel;
+  const post = Object.getPrototypeOf(handler).postMessage.bind(handler);
   const token = ")js" +
          token_ + R"js(";
   const listeners = new Map();
@@ -82,7 +89,7 @@ std::string PageBridge::bridge_script() const {
     return bytes;
   };
   const send = (kind, name, args) =>
-    handler.postMessage({ kind, name: String(name), args: JSON.stringify(args ?? {}), token })
+    post({ kind, name: String(name), args: JSON.stringify(args ?? {}), token })
       .then((reply) => (reply[0] === "#" ? bytesOf(reply.slice(1)) : JSON.parse(reply.slice(1))),
             (error) => { throw typeof error === "string" ? error : String(error?.message ?? error); });
   const bridge = {
