@@ -6,6 +6,9 @@ cd "$(dirname "$0")/.."
 echo "=== desktop host and support streaming (live)"
 (cd tests && npx playwright test --project=bench --reporter=line)
 
+echo "=== schema calculations"
+(cd frontend && npx vitest bench --run workspace/document/calculations)
+
 echo "=== charts and sounds"
 (cd tests && npm run --silent bench:ui)
 

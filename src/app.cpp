@@ -91,7 +91,7 @@ AppExit run_app(const LaunchArguments& arguments, std::unique_ptr<platform::Inst
   // Services the commands use; declared before the runtime, whose workers may still
   // be running a command when the app shuts down.
   const auto http =
-      platform::create_http_client(std::string(config::kProductName) + "/" + std::string(config::kVersion));
+      platform::create_http_client(std::string(config::kProductName) + "/" + std::string(config::app_version()));
   updater::Updater updater(updater::configured_updater_settings(std::getenv), *http, install_over_running_executable);
   const auto secrets = platform::open_secret_storage(platform::user_data_dir());
   TokenStore tokens(*secrets);

@@ -5,7 +5,8 @@
 namespace quorvel::config {
 
 inline constexpr std::string_view kProductName = "Quorvel";
-inline constexpr std::string_view kVersion = "0.1.31";
+// From VERSION at the repository root, the one place the version is written.
+std::string_view app_version();
 inline constexpr std::string_view kIdentifier = "com.brenmark.quorvel";
 inline constexpr std::string_view kEntryPage = "index.html";
 

@@ -46,7 +46,7 @@ void add_window_commands(CommandTable& table, platform::WindowControl& window) {
 
 void add_app_commands(CommandTable& table) {
   table.add(Command{"app_version", RunsOn::CallingThread, {}, [](const CommandCall&) -> CommandResult {
-                      return json(std::string(config::kVersion));
+                      return json(std::string(config::app_version()));
                     }});
 }
 

@@ -15,8 +15,8 @@ Result<std::filesystem::path> executable_behind(const std::filesystem::path& exe
 
 // Writes `contents` beside `target` and renames it over `target` in one step,
 // keeping the target's permissions, and flushes the folder so the swap survives a
-// crash. Leftovers of interrupted earlier installs are removed first. On any failure
-// `target` is left as it was.
+// crash. Leftovers of interrupted earlier installs are removed first. A failure before
+// the rename leaves `target` as it was.
 Outcome replace_executable(const std::filesystem::path& target, std::span<const unsigned char> contents);
 
 }  // namespace quorvel::platform

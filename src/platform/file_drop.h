@@ -43,6 +43,4 @@ FileDrop read_dropped_files(const std::vector<std::filesystem::path>& paths, std
 // The event payload: { files: [{ name, type, lastModified, data (base64) }], refused: [{ name, reason }] }.
 nlohmann::ordered_json file_drop_payload(const FileDrop& drop);
 
-std::string base64_encode(std::string_view bytes);
-
 }  // namespace quorvel::platform

@@ -30,7 +30,7 @@ class HttpClient {
   virtual Outcome get(std::string_view url, const HttpGetHandlers& handlers) = 0;
 };
 
-// `user_agent` names the client and its version to the server ("Quorvel/0.1.31").
+// `user_agent` names the client and its version to the server "Quorvel/0.1.31" for version 0.1.31.
 std::unique_ptr<HttpClient> create_http_client(std::string user_agent);
 
 }  // namespace quorvel::platform

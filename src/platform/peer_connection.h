@@ -54,6 +54,8 @@ class PeerConnection {
  public:
   virtual ~PeerConnection() = default;
   virtual Result<std::shared_ptr<VideoTrack>> add_h264_track(const VideoTrackSpec& spec) = 0;
+  // The offer as the stack writes it; it need not name the track yet (webrtcbin
+  // does so only once media flows), so the caller puts the ids in.
   virtual Result<std::string> create_offer() = 0;
   virtual Outcome set_local_offer(const std::string& sdp) = 0;
   virtual Outcome set_remote_answer(const std::string& sdp) = 0;

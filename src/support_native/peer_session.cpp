@@ -95,7 +95,7 @@ Result<PeerSetup> create_peer_and_offer(const NativeSessionConfig& config, const
 
   auto created = peer.value()->create_offer();
   if (!created) return fail(created.error());
-  std::string offer = with_h264_fmtp(created.value(), kH264Fmtp);
+  std::string offer = with_h264_fmtp(with_msid(created.value(), kStreamId, kTrackId), kH264Fmtp);
   diagnostics.emit("webrtc:offer-sdp", DiagnosticStatus::Ok, "Native WebRTC offer SDP", summarize_offer_sdp(offer));
   diagnostics.emit("webrtc:offer-created", DiagnosticStatus::Ok, "Native WebRTC offer created");
 

@@ -56,6 +56,25 @@ std::string summarize_offer_sdp(std::string_view sdp) {
   return summary;
 }
 
+std::string with_msid(std::string_view sdp, std::string_view stream_id, std::string_view track_id) {
+  if (track_id.empty()) return std::string(sdp);
+  const std::string msid = "a=msid:" + std::string(stream_id) + " " + std::string(track_id) + "\r\n";
+  const bool has_msid = sdp.find("a=msid:") != std::string_view::npos;
+  std::string rewritten;
+  while (!sdp.empty()) {
+    const auto end = sdp.find('\n');
+    const std::string_view line = sdp.substr(0, end == std::string_view::npos ? sdp.size() : end + 1);
+    sdp.remove_prefix(line.size());
+    if (line.starts_with("a=msid:")) {
+      rewritten += msid;
+    } else {
+      rewritten += line;
+      if (!has_msid && line.starts_with("a=mid:")) rewritten += msid;
+    }
+  }
+  return rewritten;
+}
+
 std::string with_h264_fmtp(std::string_view sdp, std::string_view fmtp) {
   const auto lines = split_lines(sdp);
   std::vector<std::string_view> h264_types;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace quorvel::support {
 namespace {
 
@@ -47,6 +50,29 @@ TEST(WithH264Fmtp, ReplacesOrAddsTheFormatParametersOfH264Only) {
 
   const auto added = with_h264_fmtp("m=video 9 RTP 96\r\na=rtpmap:96 H264/90000\r\n", "x=1");
   EXPECT_EQ(added, "m=video 9 RTP 96\r\na=rtpmap:96 H264/90000\r\na=fmtp:96 x=1\r\n");
+}
+
+TEST(WithMsid, NamesOurStreamAndTrackInEveryMediaSection) {
+  struct Case {
+    const char* name;
+    std::string sdp;
+    std::string track_id;
+    std::string expected;
+  };
+  const std::vector<Case> cases{
+      {"added after each media id",
+       "v=0\r\nm=video 9 RTP 96\r\na=mid:video0\r\na=sendonly\r\nm=audio 9 RTP 0\r\na=mid:audio1\r\n", "track",
+       "v=0\r\nm=video 9 RTP 96\r\na=mid:video0\r\na=msid:stream track\r\na=sendonly\r\n"
+       "m=audio 9 RTP 0\r\na=mid:audio1\r\na=msid:stream track\r\n"},
+      {"webrtcbin's own names replaced, nothing added",
+       "m=video 9 RTP 96\r\na=mid:video0\r\na=msid:webrtctransceiver0 sink_0\r\n", "track",
+       "m=video 9 RTP 96\r\na=mid:video0\r\na=msid:stream track\r\n"},
+      {"line feeds alone kept, last line without an end", "a=mid:0\na=msid:x y", "track",
+       "a=mid:0\na=msid:stream track\r\n"},
+      {"no track id", "a=mid:0\r\na=msid:x y\r\n", "", "a=mid:0\r\na=msid:x y\r\n"},
+      {"no media section", "v=0\r\ns=-\r\n", "track", "v=0\r\ns=-\r\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(with_msid(c.sdp, "stream", c.track_id), c.expected) << c.name;
 }
 
 TEST(MediaIdentity, GivesTheMidAndUfragOfAMediaLine) {

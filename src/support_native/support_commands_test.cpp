@@ -12,6 +12,7 @@
 
 #include "platform/gstreamer/testing/answering_peer.h"
 #include "platform/linux/testing/x11_test_window.h"
+#include "support_native/capture_start.h"
 #include "support_native/native_support_state.h"
 #include "support_native/recording_events.h"
 
@@ -213,9 +214,12 @@ class StreamingSession : public SupportCommands {
     if (!offered) return offered;
     auto answer = agent.answer(offered.value()["description"]["sdp"]);
     if (!answer) return fail(answer.error());
+    last_answer = answer.value();
     json description = {{"description", {{"type", "answer"}, {"sdp", answer.value()}}}};
     return call("native_support_set_answer", description.dump());
   }
+
+  std::string last_answer;  // the agent's answer SDP, as answer_offer sent it
 
   platform::testing::AnsweringPeer agent{[this](unsigned mline, std::string candidate) {
     json args = {{"candidate", {{"candidate", candidate}, {"sdpMLineIndex", mline}}}};
@@ -263,9 +267,15 @@ TEST_F(StreamingSession, TheAgentDecodesTheWindowUntilStop) {
   ASSERT_TRUE(eventually([&] { return details_of(events, "capture:debug-frame-saved").size() == 2; }));
   for (const auto& path : details_of(events, "capture:debug-frame-saved")) std::filesystem::remove(path);
 
-  // A second answer never starts a second capture.
-  json again = {{"description", {{"type", "answer"}, {"sdp", "v=0\r\n"}}}};
-  (void)call("native_support_set_answer", again.dump());
+  // A second answer never starts a second capture: the peer, stable now, refuses even
+  // a valid answer, and the session, capturing already, starts no other capture.
+  json again = {{"description", {{"type", "answer"}, {"sdp", last_answer}}}};
+  auto second_answer = call("native_support_set_answer", again.dump());
+  ASSERT_FALSE(second_answer);
+  EXPECT_TRUE(second_answer.error().starts_with("Applying the answer failed: ")) << second_answer.error();
+  auto capturing_again = registry.get<NativeSupportState>().session.with(
+      [&](std::optional<NativeSupportSession>& session) -> Outcome { return start_capture(*session, events); });
+  EXPECT_TRUE(capturing_again) << capturing_again.error();
   EXPECT_EQ(count("capture:start"), 1);
 
   ASSERT_EQ(call("native_support_stop").value(), json(nullptr));
@@ -305,12 +315,13 @@ TEST_F(StreamingSession, CaptureStartFailuresAreReturnedAndReported) {
 TEST_F(StreamingSession, AToolWindowFailsThePreflightButIsCaptured) {
   platform::testing::X11TestWindow tool(320, 200, /*tool_window=*/true);
   ASSERT_TRUE(answer_offer(tool.handle()));
+  std::vector<nlohmann::ordered_json> checks;
   for (const auto& event : events.all())
-    if (event.name == "support:diagnostic" && event.payload["stage"] == "capture:window-valid") {
-      EXPECT_EQ(event.payload["status"], "warning");
-      EXPECT_EQ(event.payload["likelyCause"],
-                "The native window may be frameless, hidden, or reported unusually by Windows");
-    }
+    if (event.name == "support:diagnostic" && event.payload["stage"] == "capture:window-valid")
+      checks.push_back(event.payload);
+  ASSERT_EQ(checks.size(), 1u);
+  EXPECT_EQ(checks[0]["status"], "warning");
+  EXPECT_EQ(checks[0]["likelyCause"], "The native window may be frameless, hidden, or reported unusually by Windows");
   EXPECT_EQ(count("capture:started"), 1);
 }
 

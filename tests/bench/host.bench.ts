@@ -4,7 +4,7 @@ import type { AddressInfo } from "node:net";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { test } from "@playwright/test";
-import { buildDir, DesktopApp } from "../support/desktopApp";
+import { buildDir, DesktopApp, desktopEnvironment } from "../support/desktopApp";
 import { startDisplay, stopProcess, waitFor } from "../support/display";
 import { serveStatic } from "../support/gallery";
 import { memoryKiB, newestProcessNamed, processTree, startedAtMs } from "../support/processes";
@@ -89,15 +89,7 @@ async function miniBrowserStarts(): Promise<StartFigures> {
           reported = done;
         });
         browser = spawn(miniBrowser, ["--enable-sandbox", url], {
-          env: {
-            ...process.env,
-            DISPLAY: display.display,
-            HOME: home,
-            XDG_DATA_HOME: join(home, ".local/share"),
-            XDG_CONFIG_HOME: join(home, ".config"),
-            XDG_CACHE_HOME: join(home, ".cache"),
-            WEBKIT_DISABLE_COMPOSITING_MODE: "1",
-          },
+          env: { ...desktopEnvironment(display.display, home), WEBKIT_DISABLE_COMPOSITING_MODE: "1" },
           stdio: "ignore",
         });
         const pid = browser.pid as number;

@@ -1,7 +1,8 @@
 import { expect, test } from "@playwright/test";
 import { DesktopApp } from "../support/desktopApp";
 import { waitFor } from "../support/display";
-import { theOnlyWindow, visiblePopups, windowOrigin, xdotool } from "../support/x11";
+import { pointAt } from "../support/pointer";
+import { theOnlyWindow, visiblePopups, xdotool } from "../support/x11";
 
 // The right-click menu, opened with a real right click through the X server: a desktop
 // app shows no browser menu (Back, Forward, Stop, Reload); a text field keeps its editing menu.
@@ -9,23 +10,10 @@ import { theOnlyWindow, visiblePopups, windowOrigin, xdotool } from "../support/
 let app: DesktopApp;
 let windowId: string;
 
-/** Right-clicks the element `selector`, `across` of its width from its left edge, at half its height. */
+/** Right-clicks the element `selector`, `across` of its width from its left edge. */
 async function rightClickOn(selector: string, across = 0.5) {
-  const rect = await app.execute<{ x: number; y: number }>(
-    `const r = document.querySelector(arguments[0]).getBoundingClientRect();
-     return { x: r.x + r.width * arguments[1], y: r.y + r.height / 2 };`,
-    selector,
-    across,
-  );
-  const origin = await windowOrigin(app.display.display, windowId);
-  const display = app.display.display;
-  await xdotool(
-    display,
-    "mousemove",
-    String(Math.round(origin.x + rect.x)),
-    String(Math.round(origin.y + rect.y)),
-  );
-  await xdotool(display, "click", "3");
+  await pointAt(app, windowId, selector, across);
+  await xdotool(app.display.display, "click", "3");
 }
 
 test.beforeAll(async () => {

@@ -5,7 +5,8 @@ import { expect, test } from "@playwright/test";
 import { type StartedServer, startServer } from "../../tools/local-server/test-support/startServer.mjs";
 import { DesktopApp } from "../support/desktopApp";
 import { waitFor } from "../support/display";
-import { theOnlyWindow, visibleWindowsNamed, windowOrigin, xdotool } from "../support/x11";
+import { pointAt } from "../support/pointer";
+import { theOnlyWindow, visibleWindowsNamed, xdotool } from "../support/x11";
 
 // The desktop app against a real local server: the environment address comes from the
 // installation's configuration file, and the session token lives in the token store
@@ -29,18 +30,8 @@ test.afterAll(async () => {
 });
 
 async function typeInto(app: DesktopApp, selector: string, text: string) {
-  const rect = await app.execute<{ x: number; y: number }>(
-    `const r = document.querySelector(arguments[0]).getBoundingClientRect(); return { x: r.x + r.width / 2, y: r.y + r.height / 2 };`,
-    selector,
-  );
   const display = app.display.display;
-  const origin = await windowOrigin(display, await theOnlyWindow(display, "Quorvel"));
-  await xdotool(
-    display,
-    "mousemove",
-    String(Math.round(origin.x + rect.x)),
-    String(Math.round(origin.y + rect.y)),
-  );
+  await pointAt(app, await theOnlyWindow(display, "Quorvel"), selector);
   await xdotool(display, "click", "1");
   await xdotool(display, "type", "--delay", "20", text);
   // The X server delivers the keys after xdotool returns; wait until all have arrived.

@@ -17,6 +17,7 @@ import { expect, test } from "@playwright/test";
 import { type StartedServer, startServer } from "../../tools/local-server/test-support/startServer.mjs";
 import { appBinary, DesktopApp } from "../support/desktopApp";
 import { waitFor } from "../support/display";
+import { appVersion } from "../support/paths";
 import { visibleWindowsNamed } from "../support/x11";
 
 // Signed updates end to end: the local server publishes a manifest and an executable
@@ -27,6 +28,8 @@ let work: string;
 let server: StartedServer;
 let publicKey: string;
 let updatesDir: string;
+// The update on offer: the next patch release after the built version.
+const nextVersion = appVersion.replace(/\d+$/, (patch) => String(Number(patch) + 1));
 let built: string; // this run's copy of the build, so a rebuild meanwhile changes nothing here
 
 function minisign(...args: string[]) {
@@ -35,7 +38,7 @@ function minisign(...args: string[]) {
 
 /** A different executable that still runs: this build with bytes appended after the ELF image. */
 function updatedExecutable(): Buffer {
-  return Buffer.concat([readFileSync(built), Buffer.from("\nquorvel 0.1.32 release\n")]);
+  return Buffer.concat([readFileSync(built), Buffer.from(`\nquorvel ${nextVersion} release\n`)]);
 }
 
 /**
@@ -46,7 +49,7 @@ function publishFile(
   name: string,
   contents: Buffer,
   key = join(work, "key.sec"),
-  signedAs = "0.1.32",
+  signedAs = nextVersion,
 ): string {
   const file = join(updatesDir, name);
   writeFileSync(file, contents);
@@ -117,7 +120,7 @@ test.afterAll(async () => {
 
 test("installs a signed update from the local server and restarts into it", async () => {
   const update = updatedExecutable();
-  publishManifest("0.1.32", "quorvel-0.1.32", publishFile("quorvel-0.1.32", update));
+  publishManifest(nextVersion, `quorvel-${nextVersion}`, publishFile(`quorvel-${nextVersion}`, update));
   const { folder, binary } = install();
   const app = await startInstalled(binary);
   let restartedPid: number | undefined;
@@ -147,10 +150,10 @@ test("installs a signed update from the local server and restarts into it", asyn
 
 test("refuses a tampered update, shows why in the progress window and changes nothing", async () => {
   const update = updatedExecutable();
-  const signature = publishFile("quorvel-0.1.32", update);
+  const signature = publishFile(`quorvel-${nextVersion}`, update);
   update[update.length - 100] ^= 0x01;
-  writeFileSync(join(updatesDir, "quorvel-0.1.32-tampered"), update);
-  publishManifest("0.1.32", "quorvel-0.1.32-tampered", signature);
+  writeFileSync(join(updatesDir, `quorvel-${nextVersion}-tampered`), update);
+  publishManifest(nextVersion, `quorvel-${nextVersion}-tampered`, signature);
   const { folder, binary } = install();
   const app = await startInstalled(binary);
   try {
@@ -177,36 +180,36 @@ test("refuses a tampered update, shows why in the progress window and changes no
 
 test("never installs an unsigned, foreign-key, plain-HTTP, older or differently signed update", async () => {
   const update = updatedExecutable();
-  const good = publishFile("quorvel-0.1.32", update);
-  const foreign = publishFile("quorvel-0.1.32-foreign", update, join(work, "other.sec"));
+  const good = publishFile(`quorvel-${nextVersion}`, update);
+  const foreign = publishFile(`quorvel-${nextVersion}-foreign`, update, join(work, "other.sec"));
   // An older release's file, signed as what it is, offered under a newer version.
   const older = publishFile("quorvel-0.1.30", update, join(work, "key.sec"), "0.1.30");
   const { folder, binary } = install();
-  publishManifest("0.1.30", "quorvel-0.1.32", good);
+  publishManifest("0.1.30", `quorvel-${nextVersion}`, good);
   const app = await startInstalled(binary);
   try {
     expect(await app.call("shell", "updater_check")).toEqual({ ok: true, value: null });
 
     const cases: [string, string, string | undefined, string][] = [
-      ["quorvel-0.1.32", "", undefined, "the update signature is not a minisign signature"],
-      ["quorvel-0.1.32-foreign", foreign, undefined, "the update was signed with another key"],
+      [`quorvel-${nextVersion}`, "", undefined, "the update signature is not a minisign signature"],
+      [`quorvel-${nextVersion}-foreign`, foreign, undefined, "the update was signed with another key"],
       [
         "quorvel-0.1.30",
         older,
         undefined,
-        'the update is signed as "quorvel linux-x86_64 0.1.30", not as "quorvel linux-x86_64 0.1.32"',
+        `the update is signed as "quorvel linux-x86_64 0.1.30", not as "quorvel linux-x86_64 ${nextVersion}"`,
       ],
       [
-        "quorvel-0.1.32",
+        `quorvel-${nextVersion}`,
         good,
-        "http://updates.quorvel.example/quorvel-updates/quorvel-0.1.32",
-        "refusing http://updates.quorvel.example/quorvel-updates/quorvel-0.1.32: updates are only fetched over HTTPS",
+        `http://updates.quorvel.example/quorvel-updates/quorvel-${nextVersion}`,
+        `refusing http://updates.quorvel.example/quorvel-updates/quorvel-${nextVersion}: updates are only fetched over HTTPS`,
       ],
     ];
     for (const [file, signature, url, error] of cases) {
-      publishManifest("0.1.32", file, signature, url);
+      publishManifest(nextVersion, file, signature, url);
       const check = await app.call("shell", "updater_check");
-      expect(check).toMatchObject({ ok: true, value: { version: "0.1.32", currentVersion: "0.1.31" } });
+      expect(check).toMatchObject({ ok: true, value: { version: nextVersion, currentVersion: appVersion } });
       const outcome = await app.call("shell", "updater_download_and_install");
       expect(outcome.ok).toBe(false);
       expect(String((outcome as { error: unknown }).error).startsWith(error)).toBe(true);

@@ -1,6 +1,7 @@
 import { expect, test } from "@playwright/test";
 import { DesktopApp } from "../support/desktopApp";
 import { waitFor } from "../support/display";
+import { pointAt as pointAtElement } from "../support/pointer";
 import { property, theOnlyWindow, visibleWindowsNamed, windowOrigin, xdotool } from "../support/x11";
 
 // The title bar of the real window: its buttons and drag regions, driven with real
@@ -9,24 +10,8 @@ import { property, theOnlyWindow, visibleWindowsNamed, windowOrigin, xdotool } f
 let app: DesktopApp;
 let windowId: string;
 
-/**
- * Moves the pointer onto the element `selector`, `across` of its width from its left
- * edge, at half its height (screen coordinates).
- */
-async function pointAt(selector: string, across = 0.5): Promise<{ x: number; y: number }> {
-  const rect = await app.execute<{ x: number; y: number } | null>(
-    `const e = document.querySelector(arguments[0]);
-     if (!e) return null;
-     const r = e.getBoundingClientRect(); return { x: r.x + r.width * arguments[1], y: r.y + r.height / 2 };`,
-    selector,
-    across,
-  );
-  if (!rect) throw new Error(`nothing matches ${selector}`);
-  const origin = await windowOrigin(app.display.display, windowId);
-  const point = { x: Math.round(origin.x + rect.x), y: Math.round(origin.y + rect.y) };
-  await xdotool(app.display.display, "mousemove", String(point.x), String(point.y));
-  return point;
-}
+/** Moves the pointer onto the element `selector` (see support/pointer.ts). */
+const pointAt = (selector: string, across = 0.5) => pointAtElement(app, windowId, selector, across);
 
 async function clickOn(selector: string) {
   await pointAt(selector);

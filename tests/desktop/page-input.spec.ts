@@ -6,6 +6,7 @@ import { expect, test } from "@playwright/test";
 import { DesktopApp } from "../support/desktopApp";
 import { waitFor } from "../support/display";
 import { dropFilesFromAnotherApp } from "../support/dragSource";
+import { pointAt } from "../support/pointer";
 import { theOnlyWindow, windowOrigin, xdotool } from "../support/x11";
 
 // A home whose default web browser is a script that records the addresses it gets:
@@ -29,17 +30,7 @@ function homeWithRecordingBrowser(): { home: string; opened: string } {
 
 async function clickAt(app: DesktopApp, appWindow: string, selector: string, modifier?: string) {
   const display = app.display.display;
-  const rect = await app.execute<{ x: number; y: number }>(
-    `const r = document.querySelector(arguments[0]).getBoundingClientRect(); return { x: r.x + r.width / 2, y: r.y + r.height / 2 };`,
-    selector,
-  );
-  const origin = await windowOrigin(display, appWindow);
-  await xdotool(
-    display,
-    "mousemove",
-    String(Math.round(origin.x + rect.x)),
-    String(Math.round(origin.y + rect.y)),
-  );
+  await pointAt(app, appWindow, selector);
   if (modifier) await xdotool(display, "keydown", modifier);
   await xdotool(display, "click", "1");
   if (modifier) await xdotool(display, "keyup", modifier);

@@ -3,6 +3,7 @@ import { join } from "node:path";
 import { expect, test } from "@playwright/test";
 import { buildDir, DesktopApp } from "../support/desktopApp";
 import { waitFor } from "../support/display";
+import { appVersion } from "../support/paths";
 import { hasEnded } from "../support/processes";
 import {
   property,
@@ -82,7 +83,7 @@ test.describe("desktop shell", () => {
   });
 
   test("lets the page toggle fullscreen and read the version", async () => {
-    expect(await app.call("shell", "app_version")).toEqual({ ok: true, value: "0.1.31" });
+    expect(await app.call("shell", "app_version")).toEqual({ ok: true, value: appVersion });
     expect(await app.call("shell", "window_set_fullscreen", { fullscreen: true })).toEqual({
       ok: true,
       value: null,

@@ -42,12 +42,7 @@ export class DesktopApp {
     const home = options.home ?? mkdtempSync(join(tmpdir(), "quorvel-home-"));
     const port = await freePort();
     const environment = {
-      ...process.env,
-      DISPLAY: display.display,
-      HOME: home,
-      XDG_DATA_HOME: join(home, ".local/share"),
-      XDG_CONFIG_HOME: join(home, ".config"),
-      XDG_CACHE_HOME: join(home, ".cache"),
+      ...desktopEnvironment(display.display, home),
       // Settings GTK writes (the file dialog's) stay in memory: the test display has no
       // session bus for dconf, which would warn on every write.
       GSETTINGS_BACKEND: "memory",
@@ -178,6 +173,18 @@ async function request(base: string, method: string, path: string, body?: unknow
   const json = (await response.json()) as { value: unknown };
   if (!response.ok) throw new Error(`WebDriver ${method} ${path}: ${JSON.stringify(json.value)}`);
   return json.value;
+}
+
+/** The environment of a program on a test display, with `home` for its home and XDG folders. */
+export function desktopEnvironment(display: string, home: string): NodeJS.ProcessEnv {
+  return {
+    ...process.env,
+    DISPLAY: display,
+    HOME: home,
+    XDG_DATA_HOME: join(home, ".local/share"),
+    XDG_CONFIG_HOME: join(home, ".config"),
+    XDG_CACHE_HOME: join(home, ".cache"),
+  };
 }
 
 export async function freePort(): Promise<number> {

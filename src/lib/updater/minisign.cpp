@@ -6,6 +6,8 @@
 #include <optional>
 #include <vector>
 
+#include "base/base64.h"
+
 namespace quorvel::updater {
 
 namespace {
@@ -19,16 +21,6 @@ std::string_view trim(std::string_view text) {
   const auto first = text.find_first_not_of(" \t\r\n");
   if (first == std::string_view::npos) return {};
   return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
-
-std::optional<std::vector<unsigned char>> base64_decode(std::string_view text) {
-  std::vector<unsigned char> bytes(text.size() * 3 / 4 + 3);
-  std::size_t length = 0;
-  if (sodium_base642bin(bytes.data(), bytes.size(), text.data(), text.size(), " \r\n", &length, nullptr,
-                        sodium_base64_VARIANT_ORIGINAL) != 0)
-    return std::nullopt;
-  bytes.resize(length);
-  return bytes;
 }
 
 std::vector<std::string_view> lines_of(std::string_view text) {

@@ -1,9 +1,8 @@
 #include "lib/updater/update_manifest.h"
 
-#include <sodium.h>
-
 #include <nlohmann/json.hpp>
-#include <vector>
+
+#include "base/base64.h"
 
 namespace quorvel::updater {
 
@@ -19,12 +18,8 @@ std::string text_field(const json& object, const char* name) {
 // The release process may publish the .sig file as it is or as base64 of it.
 std::string signature_text(const std::string& field) {
   if (field.starts_with("untrusted comment:")) return field;
-  std::vector<unsigned char> bytes(field.size());
-  std::size_t length = 0;
-  if (sodium_base642bin(bytes.data(), bytes.size(), field.data(), field.size(), " \r\n", &length, nullptr,
-                        sodium_base64_VARIANT_ORIGINAL) != 0)
-    return field;
-  return std::string(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length));
+  const auto bytes = base64_decode(field);
+  return bytes ? std::string(bytes->begin(), bytes->end()) : field;
 }
 
 }  // namespace

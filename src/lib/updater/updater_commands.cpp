@@ -39,7 +39,7 @@ UpdaterSettings configured_updater_settings(const std::function<const char*(cons
   UpdaterSettings settings;
   settings.manifest_url = setting("QUORVEL_UPDATE_MANIFEST_URL", QUORVEL_UPDATE_MANIFEST_URL);
   settings.public_key = setting("QUORVEL_UPDATE_PUBLIC_KEY", QUORVEL_UPDATE_PUBLIC_KEY);
-  settings.current_version = std::string(config::kVersion);
+  settings.current_version = std::string(config::app_version());
   return settings;
 }
 
@@ -50,7 +50,7 @@ void add_updater_commands(CommandTable& table, Updater& updater) {
                       if (!found.value()) return json(nullptr);
                       const auto& update = *found.value();
                       return json{{"version", update.version},
-                                  {"currentVersion", std::string(config::kVersion)},
+                                  {"currentVersion", std::string(config::app_version())},
                                   {"date", update.pub_date},
                                   {"body", update.notes}};
                     }});

@@ -6,6 +6,8 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
+#include "base/app_config.h"
+#include "base/base64.h"
 #include "lib/updater/signed_release.h"
 #include "lib/updater/testing/minisign_tool.h"
 #include "lib/updater/updater_commands.h"
@@ -236,7 +238,7 @@ TEST(Updater, DownloadsWithProgressEventsVerifiesThenInstalls) {
 TEST(Updater, AcceptsTheSignatureFieldAsTextOrBase64AndDownloadsWithoutAnnouncedLength) {
   Fixture f;
   auto updater = f.updater();
-  f.offer(updater, testing::base64_of(f.release_signature()));
+  f.offer(updater, base64_encode(f.release_signature()));
   f.server.bodies[kDownloadUrl].announce_length = false;
   ASSERT_TRUE(f.install(updater));
   EXPECT_FALSE(f.events.front().content_length.has_value());
@@ -296,7 +298,7 @@ TEST(Updater, TakesTheEnvironmentsSettingsOnlyInATestBuild) {
                                                                    : "KEY";
   };
   const auto release = configured_updater_settings(environment, /*environment_overrides=*/false);
-  EXPECT_EQ(release.current_version, "0.1.31");
+  EXPECT_EQ(release.current_version, config::app_version());
   EXPECT_EQ(release.manifest_url, "");  // the built-in setting (none in this build)
   EXPECT_EQ(release.public_key, "");
   const auto test_build = configured_updater_settings(environment, /*environment_overrides=*/true);

@@ -188,8 +188,6 @@ class WebrtcbinPeer final : public PeerConnection {
     }
     gst_object_unref(sink);
     if (!linked) return fail("Unable to link the H.264 track to webrtcbin");
-    track_id_ = spec.track_id;
-    stream_id_ = spec.stream_id;
 
     GstPad* source_pad = gst_element_get_static_pad(source, "src");
     gst_pad_add_probe(source_pad, GST_PAD_PROBE_TYPE_EVENT_UPSTREAM, &WebrtcbinPeer::on_upstream_event, this, nullptr);
@@ -210,7 +208,7 @@ class WebrtcbinPeer final : public PeerConnection {
       gst_structure_get(reply.value(), "offer", GST_TYPE_WEBRTC_SESSION_DESCRIPTION, &offer, nullptr);
       if (offer) {
         gchar* text = gst_sdp_message_as_text(offer->sdp);
-        sdp = with_track_id(text);
+        sdp = std::string(text);
         g_free(text);
         gst_webrtc_session_description_free(offer);
       }
@@ -289,28 +287,6 @@ class WebrtcbinPeer final : public PeerConnection {
         binding, [](gpointer data, GClosure*) { delete static_cast<StateBinding*>(data); }, GConnectFlags{}));
   }
 
-  // webrtcbin writes msid only once media flows, and names the track after its pad:
-  // the agent must see our stream and track ids from the first offer on.
-  std::string with_track_id(std::string_view sdp) const {
-    const std::string msid = "a=msid:" + stream_id_ + " " + track_id_ + "\r\n";
-    const bool has_msid = sdp.find("a=msid:") != std::string_view::npos;
-    std::string rewritten;
-    while (!sdp.empty()) {
-      auto end = sdp.find('\n');
-      std::string_view line = sdp.substr(0, end == std::string_view::npos ? sdp.size() : end + 1);
-      sdp.remove_prefix(line.size());
-      if (track_id_.empty()) {
-        rewritten.append(line);
-      } else if (line.starts_with("a=msid:")) {
-        rewritten.append(msid);
-      } else {
-        rewritten.append(line);
-        if (!has_msid && line.starts_with("a=mid:")) rewritten.append(msid);
-      }
-    }
-    return rewritten;
-  }
-
   Outcome set_description(const char* signal, GstWebRTCSDPType type, const std::string& sdp, std::string_view what) {
     if (is_closed()) return fail("The peer connection is closed");
     auto message = parse_sdp(sdp, what);
@@ -335,8 +311,6 @@ class WebrtcbinPeer final : public PeerConnection {
   GstElement* webrtc_ = nullptr;  // owned by the pipeline
   std::vector<gulong> handlers_;
   std::shared_ptr<TrackGate> gate_ = std::make_shared<TrackGate>();
-  std::string track_id_;
-  std::string stream_id_;
 };
 
 }  // namespace

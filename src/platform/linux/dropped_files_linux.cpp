@@ -8,12 +8,12 @@
 
 #include <cerrno>
 
+#include "base/file_descriptor.h"
+#include "base/os_error.h"
 #include "base/result.h"
 #include "platform/file_drop.h"
-#include "platform/linux/file_descriptor.h"
 #include "platform/linux/file_drop_target.h"
 #include "platform/linux/gobject_ptr.h"
-#include "platform/linux/os_error.h"
 
 namespace quorvel::platform {
 

@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "base/base64.h"
 #include "base/testing/test_files.h"
 #include "platform/file_drop.h"
 #include "platform/linux/file_drop_target.h"

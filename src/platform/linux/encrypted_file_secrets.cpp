@@ -11,8 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/linux/file_descriptor.h"
-#include "platform/linux/os_error.h"
+#include "base/atomic_file.h"
+#include "base/file_descriptor.h"
+#include "base/os_error.h"
 #include "platform/user_paths.h"
 
 namespace quorvel::platform::linux_secrets {
@@ -45,39 +46,6 @@ Result<Bytes> read_private_file(const std::filesystem::path& path, bool& missing
     bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + got);
   }
   return bytes;
-}
-
-// Writes through a temporary file and a rename, so a crash leaves the old or the
-// new contents, never half of them.
-Outcome write_private_file(const std::filesystem::path& path, const Bytes& bytes) {
-  const auto temporary = path.string() + ".new";
-  ::unlink(temporary.c_str());
-  {
-    FileDescriptor fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
-    if (!fd) return fail(os_error("cannot create " + temporary));
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-      const ssize_t put = ::write(fd.get(), bytes.data() + written, bytes.size() - written);
-      if (put < 0 && errno == EINTR) continue;
-      if (put < 0) {
-        const auto error = os_error("cannot write " + temporary);
-        ::unlink(temporary.c_str());
-        return fail(error);
-      }
-      written += static_cast<std::size_t>(put);
-    }
-    if (::fsync(fd.get()) != 0) {
-      const auto error = os_error("cannot flush " + temporary);
-      ::unlink(temporary.c_str());
-      return fail(error);
-    }
-  }
-  if (::rename(temporary.c_str(), path.c_str()) != 0) {
-    const auto error = os_error("cannot replace " + path.string());
-    ::unlink(temporary.c_str());
-    return fail(error);
-  }
-  return succeeded();
 }
 
 // Moves a damaged file out of the way (kept for inspection) and says so after `why`.
@@ -114,7 +82,7 @@ Outcome EncryptedSecretFile::load_key() {
   }
   if (missing) {
     randombytes_buf(key_.data(), key_.size());
-    if (auto written = write_private_file(path, Bytes(key_.begin(), key_.end())); !written) return written;
+    if (auto written = write_file_atomically(path, key_, 0600); !written) return written;
   } else {
     std::copy(existing.value().begin(), existing.value().end(), key_.begin());
     sodium_memzero(existing.value().data(), existing.value().size());
@@ -197,7 +165,7 @@ Outcome EncryptedSecretFile::save(SecretEntries next) {
   crypto_secretbox_easy(box.data() + crypto_secretbox_NONCEBYTES, reinterpret_cast<const unsigned char*>(plain.data()),
                         plain.size(), box.data(), key_.data());
   sodium_memzero(plain.data(), plain.size());
-  if (auto written = write_private_file(folder_ / kSealedFileName, box); !written) return written;
+  if (auto written = write_file_atomically(folder_ / kSealedFileName, box, 0600); !written) return written;
   entries_ = std::move(next);
   return succeeded();
 }

@@ -56,10 +56,10 @@ TEST(ExecutableInstall, RemovesLeftoversOfInterruptedInstallsFirst) {
   char* no_arguments[] = {true_path, nullptr};
   ASSERT_EQ(::posix_spawn(&ended, true_path, nullptr, nullptr, no_arguments, environ), 0);
   ::waitpid(ended, nullptr, 0);
-  const std::vector<std::string> leftovers = {"quorvel.update-" + std::to_string(::getpid()),
-                                              "quorvel.update-" + std::to_string(ended)};
+  const std::vector<std::string> leftovers = {"quorvel.new-" + std::to_string(::getpid()),
+                                              "quorvel.new-" + std::to_string(ended)};
   for (const auto& name : leftovers) std::ofstream(temp.path() / name) << "half an update";
-  const auto running = "quorvel.update-" + std::to_string(::getppid());  // another install under way
+  const auto running = "quorvel.new-" + std::to_string(::getppid());  // another install under way
   std::ofstream(temp.path() / running) << "another install";
 
   const auto installed = replace_executable(target, bytes_of("new version"));

@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/file_descriptor.h"
 #include "platform/file_reader.h"
-#include "platform/linux/file_descriptor.h"
 
 namespace quorvel::platform {
 

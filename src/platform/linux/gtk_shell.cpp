@@ -153,7 +153,8 @@ WebKitWebView* GtkShell::create_web_view(WebKitWebContext* context, WebKitUserCo
 void GtkShell::serve_asset(WebKitURISchemeRequest* request, gpointer self) {
   auto* shell = static_cast<GtkShell*>(self);
   GUri* uri = g_uri_parse(webkit_uri_scheme_request_get_uri(request), G_URI_FLAGS_NONE, nullptr);
-  const bool own_host = uri && g_strcmp0(g_uri_get_host(uri), "main") == 0;
+  const char* host = uri ? g_uri_get_host(uri) : nullptr;
+  const bool own_host = host && std::string_view(host) == kAppHost;
   if (uri) g_uri_unref(uri);
 
   auto asset = own_host ? shell->page_files_(webkit_uri_scheme_request_get_path(request))
@@ -250,10 +251,11 @@ Result<int> GtkShell::run(const ShellRunContext& context) {
       "base-data-directory", data_dir.c_str(), "base-cache-directory", cache_dir.c_str(), nullptr));
   GObjectPtr<WebKitWebContext> web_context(webkit_web_context_new_with_website_data_manager(data_manager.get()));
   webkit_web_context_set_sandbox_enabled(web_context.get(), TRUE);
-  webkit_web_context_register_uri_scheme(web_context.get(), "app", &GtkShell::serve_asset, this, nullptr);
+  webkit_web_context_register_uri_scheme(web_context.get(), std::string(kAppScheme).c_str(), &GtkShell::serve_asset,
+                                         this, nullptr);
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(web_context.get());
-  webkit_security_manager_register_uri_scheme_as_secure(security, "app");
-  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, "app");
+  webkit_security_manager_register_uri_scheme_as_secure(security, std::string(kAppScheme).c_str());
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, std::string(kAppScheme).c_str());
   if (options_.automation) {
     webkit_web_context_set_automation_allowed(web_context.get(), TRUE);
     g_signal_connect(web_context.get(), "automation-started", G_CALLBACK(&GtkShell::on_automation_started), this);

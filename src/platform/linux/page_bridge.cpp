@@ -5,16 +5,35 @@
 
 #include <array>
 #include <cstdlib>
-#include <cstring>
 #include <functional>
 #include <memory>
+#include <stdexcept>
+#include <string_view>
 
-#include "platform/file_drop.h"
+#include "base/base64.h"
 #include "platform/linux/gobject_ptr.h"
+
+// The bridge script, embedded from page_bridge.js; the build passes this folder to the
+// assembler's include path.
+__asm__(
+    ".section .rodata\n.global quorvel_page_bridge_js\nquorvel_page_bridge_js:\n"
+    ".incbin \"page_bridge.js\"\n.global quorvel_page_bridge_js_end\nquorvel_page_bridge_js_end:\n.previous\n");
+extern "C" const char quorvel_page_bridge_js[], quorvel_page_bridge_js_end[];
 
 namespace quorvel::platform::gtk {
 
 namespace {
+
+const std::string_view kBridgeScript(quorvel_page_bridge_js,
+                                     static_cast<std::size_t>(quorvel_page_bridge_js_end - quorvel_page_bridge_js));
+
+// Puts `value` in place of the script's one `placeholder`.
+void fill_placeholder(std::string& script, std::string_view placeholder, const std::string& value) {
+  const auto at = script.find(placeholder);
+  if (at == std::string::npos || script.find(placeholder, at + 1) != std::string::npos)
+    throw std::logic_error("the bridge script must hold " + std::string(placeholder) + " exactly once");
+  script.replace(at, placeholder.size(), value);
+}
 
 // The key that marks the app page's own bridge calls: 128 bits from the system's
 // secure random source.
@@ -56,8 +75,8 @@ using ReplyPtr = std::unique_ptr<WebKitScriptMessageReply, ReplyDeleter>;
 
 bool is_app_origin(const char* uri) {
   if (!uri) return false;
-  const std::size_t length = std::strlen(kAppOrigin);
-  return std::strncmp(uri, kAppOrigin, length) == 0 && (uri[length] == '\0' || uri[length] == '/');
+  const std::string_view address(uri);
+  return address.starts_with(kAppOrigin) && (address.size() == kAppOrigin.size() || address[kAppOrigin.size()] == '/');
 }
 
 PageBridge::PageBridge() : token_(random_token()) {}
@@ -68,66 +87,10 @@ PageBridge::~PageBridge() {
 }
 
 std::string PageBridge::bridge_script() const {
-  // Defined only in the app's own page; the handler's bound post function and the key
-  // live in this closure, so script in another origin or frame cannot call in.
-  return R"js(
-(() => {
-  if (window.top !== window || location.origin !== "app://main" || window.__QUORVEL__) return;
-  // Bound before any page script runs: replacing postMessage later, on the handler
-  // or its prototype, never sees the key.
-  const handler = window.webkit.messageHandlers.quorvel;
-  const post = Object.getPrototypeOf(handler).postMessage.bind(handler);
-  const token = ")js" +
-         token_ + R"js(";
-  const listeners = new Map();
-  // A result arrives as one string, which nothing on the way reads as a value: "=" and
-  // its JSON text, or "#" and the base64 of bytes, which become an array of integers.
-  const bytesOf = (base64) => {
-    const binary = atob(base64);
-    const bytes = new Array(binary.length);
-    for (let i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i);
-    return bytes;
-  };
-  const send = (kind, name, args) =>
-    post({ kind, name: String(name), args: JSON.stringify(args ?? {}), token })
-      .then((reply) => (reply[0] === "#" ? bytesOf(reply.slice(1)) : JSON.parse(reply.slice(1))),
-            (error) => { throw typeof error === "string" ? error : String(error?.message ?? error); });
-  const bridge = {
-    invoke: (name, args) => send("invoke", name, args),
-    shell: (name, args) => send("shell", name, args),
-    listen(event, handler) {
-      if (!listeners.has(event)) listeners.set(event, new Set());
-      listeners.get(event).add(handler);
-      return () => listeners.get(event)?.delete(handler);
-    },
-    deliver(event, payload) {
-      for (const handler of [...(listeners.get(event) ?? [])]) {
-        try { handler({ event, payload }); } catch (error) { console.error(error); }
-      }
-    },
-  };
-  Object.defineProperty(window, "__QUORVEL__", { value: Object.freeze(bridge) });
-  // Drag regions: pressing on a marked element itself and moving drags the window;
-  // a double click toggles maximisation. Children of the element behave normally.
-  // The drag starts on the first movement, not on the press, because a window
-  // manager's move grabs the pointer and the second click would never arrive.
-  let pressed = false;
-  const onRegion = (event) =>
-    event.button === 0 && event.target instanceof Element && event.target.hasAttribute("data-drag-region");
-  window.addEventListener("mousedown", (event) => {
-    if (!onRegion(event)) return;
-    event.preventDefault();
-    pressed = event.detail < 2;
-    if (event.detail === 2) bridge.shell("window_toggle_maximize").catch(() => {});
-  });
-  window.addEventListener("mousemove", (event) => {
-    if (!pressed) return;
-    pressed = false;
-    if (event.buttons & 1) bridge.shell("window_start_dragging").catch(() => {});
-  });
-  window.addEventListener("mouseup", () => { pressed = false; });
-})();
-)js";
+  std::string script(kBridgeScript);
+  fill_placeholder(script, "\"{{appOrigin}}\"", nlohmann::json(std::string(kAppOrigin)).dump());
+  fill_placeholder(script, "\"{{token}}\"", nlohmann::json(token_).dump());
+  return script;
 }
 
 void PageBridge::install(WebKitUserContentManager* manager, const std::vector<std::string>& page_scripts) {
@@ -182,28 +145,28 @@ gboolean PageBridge::handle_message(JSCValue* body, WebKitScriptMessageReply* re
   GObjectPtr<JSCContext> context(JSC_CONTEXT(g_object_ref(jsc_value_get_context(body))));
   auto shared_context = std::shared_ptr<JSCContext>(context.release(), GObjectUnref{});
 
-  table->dispatch(
-      js_string(body, "name"), js_string(body, "args"), window_, [shared_reply, shared_context](MessageResult result) {
-        on_main_thread([shared_reply, shared_context, result = std::move(result)] {
-          if (!result) {
-            webkit_script_message_reply_return_error_message(shared_reply.get(), result.error().c_str());
-            return;
-          }
-          // The result crosses to the page as one string, decoded there: a JavaScript value
-          // built here would cross element by element, which takes seconds for a file's
-          // bytes. Bytes travel as base64 and become an array of integers in the page.
-          const auto& answer = result.value();
-          std::string text;
-          if (answer.is_binary()) {
-            const auto& bytes = answer.get_binary();
-            text = "#" + base64_encode(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-          } else {
-            text = "=" + answer.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-          }
-          GObjectPtr<JSCValue> value(jsc_value_new_string(shared_context.get(), text.c_str()));
-          webkit_script_message_reply_return_value(shared_reply.get(), value.get());
-        });
-      });
+  table->dispatch(js_string(body, "name"), js_string(body, "args"), window_,
+                  [shared_reply, shared_context](MessageResult result) {
+                    on_main_thread([shared_reply, shared_context, result = std::move(result)] {
+                      if (!result) {
+                        webkit_script_message_reply_return_error_message(shared_reply.get(), result.error().c_str());
+                        return;
+                      }
+                      // The result crosses to the page as one string, decoded there: a JavaScript value
+                      // built here would cross element by element, which takes seconds for a file's
+                      // bytes. Bytes travel as base64 and become an array of integers in the page.
+                      const auto& answer = result.value();
+                      std::string text;
+                      if (answer.is_binary()) {
+                        const auto& bytes = answer.get_binary();
+                        text = "#" + base64_encode(std::span<const unsigned char>(bytes.data(), bytes.size()));
+                      } else {
+                        text = "=" + answer.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+                      }
+                      GObjectPtr<JSCValue> value(jsc_value_new_string(shared_context.get(), text.c_str()));
+                      webkit_script_message_reply_return_value(shared_reply.get(), value.get());
+                    });
+                  });
   return TRUE;
 }
 

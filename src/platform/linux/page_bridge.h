@@ -5,6 +5,7 @@
 #include <webkit2/webkit2.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/event_sink.h"
@@ -14,7 +15,10 @@
 
 namespace quorvel::platform::gtk {
 
-inline constexpr const char* kAppOrigin = "app://main";
+// The app's own origin: its private scheme and the one host it serves.
+inline constexpr std::string_view kAppOrigin = "app://main";
+inline constexpr std::string_view kAppScheme = kAppOrigin.substr(0, kAppOrigin.find(':'));
+inline constexpr std::string_view kAppHost = kAppOrigin.substr(kAppOrigin.find("//") + 2);
 
 // True for addresses of the app's own origin ("app://main/…").
 bool is_app_origin(const char* uri);

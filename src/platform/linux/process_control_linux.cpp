@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/linux/os_error.h"
+#include "base/os_error.h"
 #include "platform/shell.h"
 
 namespace quorvel::platform {

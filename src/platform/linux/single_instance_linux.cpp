@@ -18,8 +18,8 @@
 #include <optional>
 #include <thread>
 
-#include "platform/linux/file_descriptor.h"
-#include "platform/linux/os_error.h"
+#include "base/file_descriptor.h"
+#include "base/os_error.h"
 #include "platform/single_instance.h"
 #include "platform/user_paths.h"
 

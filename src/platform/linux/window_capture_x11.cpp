@@ -3,6 +3,7 @@
 // covered parts of the window hold real pixels. A steady 50 ms timer stands in for
 // "frame arrived": the stream never takes more than 20 pictures a second, so
 // polling faster would only feed frames to the thinning.
+#include "platform/linux/pixel_layout.h"
 #include "platform/window_capture.h"
 
 #include <sys/ipc.h>
@@ -135,44 +136,17 @@ class ShmImage {
     return !trap.failed(display_) && grabbed;
   }
 
-  // B,G,R,X (or any 8-bit-per-channel 32-bit layout) to packed R,G,B,A.
   FrameSize copy_rgba(std::vector<std::uint8_t>& rgba) const {
-    const auto width = static_cast<std::uint32_t>(image_->width), height = static_cast<std::uint32_t>(image_->height);
-    rgba.resize(std::size_t{width} * height * 4);
-    const int red_shift = __builtin_ctzl(image_->red_mask), green_shift = __builtin_ctzl(image_->green_mask),
-              blue_shift = __builtin_ctzl(image_->blue_mask);
-    if (red_shift == 16 && green_shift == 8 && blue_shift == 0) {
-      copy_bgrx_rows(width, height, rgba.data());
-      return {width, height};
-    }
-    for (std::uint32_t y = 0; y < height; ++y) {
-      const auto* source =
-          reinterpret_cast<const std::uint32_t*>(image_->data + std::size_t(y) * image_->bytes_per_line);
-      auto* target = reinterpret_cast<std::uint32_t*>(rgba.data() + std::size_t{y} * width * 4);
-      for (std::uint32_t x = 0; x < width; ++x) {
-        const std::uint32_t pixel = source[x];
-        // Little-endian memory order R, G, B, A.
-        target[x] = ((pixel >> red_shift) & 0xFF) | (((pixel >> green_shift) & 0xFF) << 8) |
-                    (((pixel >> blue_shift) & 0xFF) << 16) | 0xFF000000u;
-      }
-    }
-    return {width, height};
+    const PixelRows rows{reinterpret_cast<const unsigned char*>(image_->data),
+                         static_cast<std::uint32_t>(image_->width), static_cast<std::uint32_t>(image_->height),
+                         static_cast<std::size_t>(image_->bytes_per_line)};
+    const PixelLayout layout{static_cast<std::uint32_t>(image_->red_mask),
+                             static_cast<std::uint32_t>(image_->green_mask),
+                             static_cast<std::uint32_t>(image_->blue_mask)};
+    return copy_to_rgba(rows, layout, rgba);
   }
 
  private:
-  // The usual 24-bit visual: fixed shifts, which the compiler turns into vector code.
-  void copy_bgrx_rows(std::uint32_t width, std::uint32_t height, std::uint8_t* rgba) const {
-    for (std::uint32_t y = 0; y < height; ++y) {
-      const auto* source =
-          reinterpret_cast<const std::uint32_t*>(image_->data + std::size_t(y) * image_->bytes_per_line);
-      auto* target = reinterpret_cast<std::uint32_t*>(rgba + std::size_t{y} * width * 4);
-      for (std::uint32_t x = 0; x < width; ++x) {
-        const std::uint32_t pixel = source[x];
-        target[x] = ((pixel >> 16) & 0xFFu) | (pixel & 0xFF00u) | ((pixel & 0xFFu) << 16) | 0xFF000000u;
-      }
-    }
-  }
-
   void release() {
     if (attached_) XShmDetach(display_, &segment_);
     attached_ = false;

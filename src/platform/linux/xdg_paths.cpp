@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "base/app_config.h"
-#include "platform/linux/file_descriptor.h"
-#include "platform/linux/os_error.h"
+#include "base/file_descriptor.h"
+#include "base/os_error.h"
 #include "platform/user_paths.h"
 
 namespace quorvel::platform {

@@ -1,11 +1,12 @@
 #include "lib/updater/testing/minisign_tool.h"
 
-#include <sodium.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
+
+#include "base/base64.h"
 
 namespace quorvel::updater::testing {
 
@@ -28,15 +29,7 @@ MinisignTool::~MinisignTool() = default;
 
 std::string MinisignTool::public_key_file() const { return quorvel::testing::read_text(folder_ / "key.pub"); }
 
-std::string base64_of(std::string_view bytes) {
-  std::string encoded(sodium_base64_ENCODED_LEN(bytes.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
-  sodium_bin2base64(encoded.data(), encoded.size(), reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
-                    sodium_base64_VARIANT_ORIGINAL);
-  encoded.resize(encoded.size() - 1);  // the terminating NUL
-  return encoded;
-}
-
-std::string MinisignTool::public_key_base64() const { return base64_of(public_key_file()); }
+std::string MinisignTool::public_key_base64() const { return base64_encode(public_key_file()); }
 
 std::string MinisignTool::sign(const std::vector<unsigned char>& contents, bool legacy,
                                std::string_view trusted_comment) const {

@@ -28,6 +28,4 @@ class MinisignTool {
   std::filesystem::path folder_;
 };
 
-std::string base64_of(std::string_view bytes);
-
 }  // namespace quorvel::updater::testing

@@ -4,7 +4,7 @@
 
 #include <utility>
 
-namespace quorvel::platform {
+namespace quorvel {
 
 class FileDescriptor {
  public:
@@ -16,10 +16,12 @@ class FileDescriptor {
   FileDescriptor& operator=(const FileDescriptor&) = delete;
   FileDescriptor(FileDescriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
   int get() const { return fd_; }
+  // Gives up ownership, for a close() whose result matters.
+  int release() { return std::exchange(fd_, -1); }
   explicit operator bool() const { return fd_ >= 0; }
 
  private:
   int fd_;
 };
 
-}  // namespace quorvel::platform
+}  // namespace quorvel

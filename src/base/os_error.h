@@ -5,10 +5,10 @@
 #include <string>
 #include <string_view>
 
-namespace quorvel::platform {
+namespace quorvel {
 
 inline std::string os_error(std::string_view what, int code = errno) {
   return std::string(what) + ": " + std::strerror(code) + " (" + std::to_string(code) + ")";
 }
 
-}  // namespace quorvel::platform
+}  // namespace quorvel
