@@ -21,9 +21,8 @@ bool is_external_url_allowed(std::string_view url) {
 
 platform::NavigationVerdict decide_navigation(std::string_view url, bool clicked_by_user) {
   using enum platform::NavigationVerdict;
-  static constexpr std::string_view kAppOrigin = "app://main";
-  if (url.starts_with(kAppOrigin)) {
-    const auto rest = url.substr(kAppOrigin.size());
+  if (url.starts_with(platform::kAppOrigin)) {
+    const auto rest = url.substr(platform::kAppOrigin.size());
     if (rest.empty() || rest.front() == '/' || rest.front() == '?' || rest.front() == '#') return Load;
   }
   if (clicked_by_user && is_external_url_allowed(url)) return OpenOutside;

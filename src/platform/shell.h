@@ -17,6 +17,9 @@
 
 namespace quorvel::platform {
 
+// The app's own origin: its private scheme and the one host it serves.
+inline constexpr std::string_view kAppOrigin = "app://main";
+
 // What the window does with a navigation of its view.
 enum class NavigationVerdict {
   Load,         // the app's own pages
