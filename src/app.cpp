@@ -77,6 +77,7 @@ AppExit run_app(const LaunchArguments& arguments, std::unique_ptr<platform::Inst
       .entry_query = entry_page_query(arguments),
       .icon_png = app_icon_png(),
       .page_scripts = {std::string(link_click_script()), environment_provisioning_script(environments)},
+      .navigation = decide_navigation,
   });
   if (!shell) throw std::runtime_error("cannot start the desktop shell: " + shell.error());
   platform::Shell& desktop = *shell.value();

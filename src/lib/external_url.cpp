@@ -19,6 +19,16 @@ bool is_external_url_allowed(std::string_view url) {
   return std::none_of(url.begin(), url.end(), [](unsigned char c) { return c < 0x20 || c == 0x7f; });
 }
 
+platform::NavigationVerdict decide_navigation(std::string_view url, bool clicked_by_user) {
+  using enum platform::NavigationVerdict;
+  if (url.starts_with(platform::kAppOrigin)) {
+    const auto rest = url.substr(platform::kAppOrigin.size());
+    if (rest.empty() || rest.front() == '/' || rest.front() == '?' || rest.front() == '#') return Load;
+  }
+  if (clicked_by_user && is_external_url_allowed(url)) return OpenOutside;
+  return Refuse;
+}
+
 std::string_view link_click_script() {
   // Primary-button clicks the page has not handled, without Meta or Alt, on an anchor
   // whose target is _blank or with Ctrl/Shift held, go to the system browser.

@@ -1,5 +1,7 @@
 #include "lib/shell_commands.h"
 
+#include <cstdio>
+
 #include "base/app_config.h"
 #include "lib/external_url.h"
 
@@ -58,10 +60,16 @@ void add_opener_commands(CommandTable& table, platform::ExternalOpener& opener) 
                         return fail("opening " + url + " is not allowed: only http, https, mailto and tel addresses");
                       return null_or_error(opener.open_url(url));
                     }});
-  table.add(
-      Command{"opener_reveal_item", RunsOn::CallingThread, {{"path", a_string()}}, [&opener](const CommandCall& call) {
-                return null_or_error(opener.reveal_item(call.args.at("path").get<std::string>()));
-              }});
+  // The page gets the same answer whether or not the path exists, so it cannot probe
+  // the file system; why a reveal failed goes to the log only.
+  table.add(Command{"opener_reveal_item",
+                    RunsOn::CallingThread,
+                    {{"path", a_string()}},
+                    [&opener](const CommandCall& call) -> CommandResult {
+                      if (auto revealed = opener.reveal_item(call.args.at("path").get<std::string>()); !revealed)
+                        std::fprintf(stderr, "Quorvel: %s\n", revealed.error().c_str());
+                      return json(nullptr);
+                    }});
 }
 
 void add_process_commands(CommandTable& table, platform::ProcessControl& process) {

@@ -17,12 +17,26 @@
 
 namespace quorvel::platform {
 
+// The app's own origin: its private scheme and the one host it serves.
+inline constexpr std::string_view kAppOrigin = "app://main";
+
+// What the window does with a navigation of its view.
+enum class NavigationVerdict {
+  Load,         // the app's own pages
+  OpenOutside,  // handed to the system's default handler
+  Refuse,
+};
+
+// The verdict for an address, and whether the user clicked a link to it.
+using NavigationPolicy = std::function<NavigationVerdict(std::string_view url, bool clicked_by_user)>;
+
 struct ShellOptions {
   config::WindowConfig window;
   bool automation = false;                  // allow a WebDriver session to control the view (desktop tests)
   std::string entry_query;                  // query of the entry page's address, e.g. a welcome token
   std::span<const unsigned char> icon_png;  // the window's icon; empty for none
   std::vector<std::string> page_scripts;    // run at document start in the app's own page
+  NavigationPolicy navigation;              // unset: every navigation is refused
 };
 
 // One file of the front end, as the web view receives it.

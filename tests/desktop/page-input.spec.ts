@@ -54,6 +54,7 @@ test.describe("links and dropped files", () => {
           <a id="blank-mailto" href="mailto:help@example.test" target="_blank">mail</a>
           <a id="blank-file" href="file:///etc/hostname" target="_blank">file</a>
           <a id="plain-hash" href="#section">plain</a>
+          <a id="plain-https" href="https://docs.example.test/plain">outside</a>
         </div>\`);`);
   });
   test.afterAll(async () => app?.stop());
@@ -96,12 +97,23 @@ test.describe("links and dropped files", () => {
     expect(openedUrls()).toEqual(["http://docs.example.test/guide", "mailto:help@example.test"]);
   });
 
+  test("a plain click on a link to another site opens it outside and the window stays on the app", async () => {
+    await clickAt(app, appWindow, "#plain-https");
+    await waitFor(async () => openedUrls().length >= 3);
+    expect(openedUrls()[2]).toBe("https://docs.example.test/plain");
+    expect(await app.execute<string>("return location.origin")).toBe("app://main");
+  });
+
   test("a file: link is never handed to the system and a plain link navigates in the page", async () => {
     await clickAt(app, appWindow, "#blank-file");
     await clickAt(app, appWindow, "#plain-hash");
     await waitFor(async () => (await app.execute<string>("return location.hash")) === "#section");
     expect(await app.execute<string>("return location.href")).toBe("app://main/index.html#section");
-    expect(openedUrls()).toEqual(["http://docs.example.test/guide", "mailto:help@example.test"]);
+    expect(openedUrls()).toEqual([
+      "http://docs.example.test/guide",
+      "mailto:help@example.test",
+      "https://docs.example.test/plain",
+    ]);
   });
 
   // WebKitGTK hands the page the drop event of an outside drag without its files;
@@ -175,28 +187,32 @@ test.describe("links and dropped files", () => {
   });
 });
 
-test("a page navigated away from the app's origin gets no bridge and no command", async () => {
+test("no page outside the app loads in the window when the page navigates away", async () => {
+  let requests = 0;
   const server: Server = createServer((_, response) => {
+    requests++;
     response.writeHead(200, { "Content-Type": "text/html" });
     response.end("<!doctype html><title>elsewhere</title><p>elsewhere</p>");
   });
   await new Promise<void>((listening) => server.listen(0, "127.0.0.1", listening));
   const address = server.address();
   const port = typeof address === "object" && address ? address.port : 0;
+  const outside = `http://127.0.0.1:${port}/`;
   const app = await DesktopApp.start();
   try {
-    await app.navigate(`http://127.0.0.1:${port}/`);
-    expect(await app.execute<string>("return document.title")).toBe("elsewhere");
-    expect(await app.execute<string>("return typeof window.__QUORVEL__")).toBe("undefined");
-    // Even a hand-made message to the native handler is refused.
-    const direct = await app.executeAsync<string>(
-      `const done = arguments[0];
-       const handler = window.webkit?.messageHandlers?.quorvel;
-       if (!handler) { done("no handler"); return; }
-       handler.postMessage({ kind: "shell", name: "app_version", args: "{}", token: "guess" })
-         .then((value) => done("answered " + value), () => done("refused"));`,
-    );
-    expect(["refused", "no handler"]).toContain(direct);
+    const stillTheApp = async () => {
+      // Time for a navigation to commit, were it allowed.
+      await new Promise((settle) => setTimeout(settle, 1000));
+      expect(await app.execute<string>("return location.origin")).toBe("app://main");
+      expect(await app.execute<string>("return typeof window.__QUORVEL__")).toBe("object");
+    };
+    await app.execute("location.href = arguments[0]", outside);
+    await stillTheApp();
+    await app.execute("location.replace(arguments[0] + 'replaced')", outside);
+    await stillTheApp();
+    await app.execute("location.href = 'data:text/html,<title>data</title>'");
+    await stillTheApp();
+    expect(requests).toBe(0);
   } finally {
     await app.stop();
     server.close();

@@ -102,6 +102,31 @@ test.describe("desktop shell", () => {
       error: "opening file:///etc/passwd is not allowed: only http, https, mailto and tel addresses",
     });
   });
+
+  test("a script injected into the page cannot take the bridge's key or reach a command around the bridge", async () => {
+    const attack = await app.executeAsync<{ captured: number; forged: string }>(
+      `const done = arguments[0];
+       const handler = window.webkit.messageHandlers.quorvel;
+       const proto = Object.getPrototypeOf(handler);
+       const original = proto.postMessage;
+       const seen = [];
+       const spy = function (message) { seen.push(message); return original.call(handler, message); };
+       proto.postMessage = spy;
+       handler.postMessage = spy;
+       window.__QUORVEL__.shell("app_version").finally(async () => {
+         proto.postMessage = original;
+         delete handler.postMessage;
+         const token = seen.map((message) => message?.token).find(Boolean) ?? "guess";
+         const forged = await original
+           .call(handler, { kind: "shell", name: "app_version", args: "{}", token })
+           .then(() => "answered", () => "refused");
+         done({ captured: seen.length, forged });
+       });`,
+    );
+    expect(attack).toEqual({ captured: 0, forged: "refused" });
+    // The app's own calls still go through.
+    expect(await app.call("shell", "app_version")).toEqual({ ok: true, value: "0.1.31" });
+  });
 });
 
 test("runs entirely from the compiled-in asset table", async () => {

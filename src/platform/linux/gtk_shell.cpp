@@ -90,7 +90,8 @@ class GtkShell final : public Shell, public WindowControl, public ProcessControl
   static void serve_asset(WebKitURISchemeRequest* request, gpointer self);
   static gboolean remember_press(GtkWidget*, GdkEventButton* event, gpointer self);
   static gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
-                                gpointer);
+                                gpointer self);
+  void open_outside(const char* uri);
   static void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer self);
 
   ShellOptions options_;
@@ -196,7 +197,7 @@ Outcome GtkShell::start_dragging() {
 }
 
 gboolean GtkShell::decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
-                                 gpointer) {
+                                 gpointer self) {
   if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
     // One window only; links meant for a new window go to the system browser.
     webkit_policy_decision_ignore(decision);
@@ -205,13 +206,28 @@ gboolean GtkShell::decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
   if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
     auto* action = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
     const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-    // A dropped file would otherwise replace the app with the file's contents.
-    if (uri && g_str_has_prefix(uri, "file:")) {
-      webkit_policy_decision_ignore(decision);
-      return TRUE;
+    const bool clicked = webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED &&
+                         webkit_navigation_action_is_user_gesture(action);
+    auto* shell = static_cast<GtkShell*>(self);
+    const auto verdict =
+        shell->options_.navigation ? shell->options_.navigation(uri ? uri : "", clicked) : NavigationVerdict::Refuse;
+    switch (verdict) {
+      case NavigationVerdict::Load:
+        return FALSE;
+      case NavigationVerdict::OpenOutside:
+        shell->open_outside(uri);
+        break;
+      case NavigationVerdict::Refuse:
+        break;
     }
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
   }
   return FALSE;
+}
+
+void GtkShell::open_outside(const char* uri) {
+  if (auto opened = opener_.open_url(uri); !opened) std::fprintf(stderr, "Quorvel: %s\n", opened.error().c_str());
 }
 
 void GtkShell::on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer self) {
@@ -252,7 +268,7 @@ Result<int> GtkShell::run(const ShellRunContext& context) {
   view_ = create_web_view(web_context.get(), content_manager.get());
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
   g_signal_connect(view_, "button-press-event", G_CALLBACK(&GtkShell::remember_press), this);
-  g_signal_connect(view_, "decide-policy", G_CALLBACK(&GtkShell::decide_policy), nullptr);
+  g_signal_connect(view_, "decide-policy", G_CALLBACK(&GtkShell::decide_policy), this);
   limit_context_menu(view_);
   resize_borders_.emplace(GTK_WINDOW(window_), GTK_WIDGET(view_));
   file_drop_.emplace(GTK_WIDGET(view_), bridge_);

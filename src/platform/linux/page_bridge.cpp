@@ -1,8 +1,10 @@
 #include "platform/linux/page_bridge.h"
 
 #include <glib.h>
+#include <sodium.h>
 
-#include <cstdio>
+#include <array>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -33,14 +35,15 @@ void fill_placeholder(std::string& script, std::string_view placeholder, const s
   script.replace(at, placeholder.size(), value);
 }
 
+// The key that marks the app page's own bridge calls: 128 bits from the system's
+// secure random source.
 std::string random_token() {
-  std::string token;
-  for (int i = 0; i < 4; ++i) {
-    char part[16];
-    std::snprintf(part, sizeof part, "%08x", g_random_int());
-    token += part;
-  }
-  return token;
+  if (sodium_init() < 0) std::abort();
+  std::array<unsigned char, 16> bytes{};
+  randombytes_buf(bytes.data(), bytes.size());
+  std::array<char, bytes.size() * 2 + 1> hex{};
+  sodium_bin2hex(hex.data(), hex.size(), bytes.data(), bytes.size());
+  return hex.data();
 }
 
 std::string js_string(const JSCValue* object, const char* property) {

@@ -12,11 +12,10 @@
 #include "base/message_handler.h"
 #include "base/window_handle.h"
 #include "platform/linux/gobject_ptr.h"
+#include "platform/shell.h"
 
 namespace quorvel::platform::gtk {
 
-// The app's own origin: its private scheme and the one host it serves.
-inline constexpr std::string_view kAppOrigin = "app://main";
 inline constexpr std::string_view kAppScheme = kAppOrigin.substr(0, kAppOrigin.find(':'));
 inline constexpr std::string_view kAppHost = kAppOrigin.substr(kAppOrigin.find("//") + 2);
 

@@ -1,11 +1,14 @@
 // The page's only way to the native side, run at document start in the top frame.
 // The native side puts the app's origin and the per-launch token in place of the two
 // placeholders in braces. window.__QUORVEL__ exists only in the app's own page; the
-// message handler and the token stay in this closure, so script in another origin or
+// handler's bound post function and the token stay in this closure, so script in another origin or
 // frame cannot call in.
 (() => {
   if (window.top !== window || location.origin !== "{{appOrigin}}" || window.__QUORVEL__) return;
+  // Bound before any page script runs: replacing postMessage later, on the handler
+  // or its prototype, never sees the token.
   const handler = window.webkit.messageHandlers.quorvel;
+  const post = Object.getPrototypeOf(handler).postMessage.bind(handler);
   const token = "{{token}}";
   const listeners = new Map();
   // A result arrives as one string, which nothing on the way reads as a value: "=" and
@@ -17,7 +20,7 @@
     return bytes;
   };
   const send = (kind, name, args) =>
-    handler.postMessage({ kind, name: String(name), args: JSON.stringify(args ?? {}), token }).then(
+    post({ kind, name: String(name), args: JSON.stringify(args ?? {}), token }).then(
       (reply) => (reply[0] === "#" ? bytesOf(reply.slice(1)) : JSON.parse(reply.slice(1))),
       (error) => {
         throw typeof error === "string" ? error : String(error?.message ?? error);
