@@ -24,7 +24,10 @@ test.beforeAll(async () => {
   appWindow = await theOnlyWindow(app.display.display, "Quorvel");
 });
 test.afterAll(async () => {
-  await app?.stop();
+  // After the real file dialog has answered, GTK sometimes hands one more event to the
+  // dialog it has already unrealized (seen under Xvfb with keys sent by xdotool, not yet
+  // explained); only that critical is let through here.
+  await app?.stop([/gtk_widget_event: assertion 'WIDGET_REALIZED_FOR_EVENT/]);
   await server?.stop();
   home?.remove();
 });

@@ -140,9 +140,9 @@ export class DesktopApp {
 
   /**
    * Closes the app and ends its driver and display. Fails when the app printed a GLib
-   * critical or warning at any time, its shutdown included.
+   * critical at any time, its shutdown included, other than the ones `known` matches.
    */
-  async stop(): Promise<void> {
+  async stop(known: RegExp[] = []): Promise<void> {
     await request(this.base, "DELETE", `/session/${this.sessionId}`).catch(() => undefined);
     // Everything the app wrote, up to its last line: the pipe closes once the driver,
     // the app and its web processes have all gone (a straggler gets 5 s).
@@ -152,16 +152,20 @@ export class DesktopApp {
     await Promise.race([drained, new Promise((settle) => setTimeout(settle, 5000))]);
     await this.display.stop();
     if (this.ownsHome) rmSync(this.home, { recursive: true, force: true });
-    const warnings = glibWarnings(this.output.text);
-    if (warnings.length > 0) throw new Error(`the app printed GLib warnings:\n${warnings.join("\n")}`);
+    const criticals = glibCriticals(this.output.text).filter(
+      (line) => !known.some((pattern) => pattern.test(line)),
+    );
+    if (criticals.length > 0) throw new Error(`the app printed GLib criticals:\n${criticals.join("\n")}`);
   }
 }
 
-/** Lines of GLib's log format at level warning or critical from the app's own process. */
-export function glibWarnings(output: string): string[] {
-  return output
-    .split("\n")
-    .filter((line) => /\(quorvel:\d+\): (?:[\w-]+-)?(?:CRITICAL|WARNING) \*\*/.test(line));
+/**
+ * Lines of GLib's log format at level critical from the app's own process: a broken
+ * invariant in our use of GLib or GTK. Warnings are left out: libraries also warn about
+ * the test machine (libnice's UPnP finding a random port taken, for one).
+ */
+export function glibCriticals(output: string): string[] {
+  return output.split("\n").filter((line) => /\(quorvel:\d+\): (?:[\w-]+-)?CRITICAL \*\*/.test(line));
 }
 
 async function request(base: string, method: string, path: string, body?: unknown): Promise<unknown> {

@@ -71,11 +71,9 @@ class GtkFileDialog final : public FileDialog {
       g_slist_free_full(names, g_free);
     }
     static_cast<GtkFileDialog*>(self)->answer(std::move(paths));
-    // Released a little later: the key or button release that follows the answering
-    // press still goes to the dialog's window, and GTK reports a critical for an event
-    // that reaches an unrealized dialog.
-    g_timeout_add_seconds(
-        2,
+    // Released once the event that answered (a key press, a click) has run its course:
+    // freed here, the dialog would get the rest of that event unrealized.
+    g_idle_add(
         +[](gpointer dialog) -> gboolean {
           g_object_unref(dialog);
           return G_SOURCE_REMOVE;
