@@ -39,5 +39,7 @@ describe("unsaved changes", () => {
 
   it("never counts a date as empty", () => {
     expect(valuesDiffer(new Date(0), undefined)).toBe(true);
+    expect(valuesDiffer(new Date(0), new Date(1))).toBe(true);
+    expect(valuesDiffer(new Date(0), new Date(0))).toBe(false);
   });
 });
