@@ -38,3 +38,6 @@ export function newTempId(): string {
   tempCounter += 1;
   return `tmp-${Date.now().toString(36)}-${tempCounter.toString(36)}`;
 }
+
+/** The key of an element the schema defines in a fixed order (columns, cells, header items): its place. */
+export const schemaOrderKey = (index: number): string => `#${index}`;
