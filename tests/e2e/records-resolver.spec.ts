@@ -99,7 +99,14 @@ test("edits left unsaved are offered back after a reload, and a confirmed close 
   const { box } = await openFirstOrder(page);
   const saved = await notes(box).inputValue();
   await notes(box).fill("typed, never saved");
-  await page.waitForTimeout(600);
+  // The journal is written a moment after typing; wait for it rather than for a fixed time.
+  await expect
+    .poll(() =>
+      page.evaluate(() =>
+        Object.keys(localStorage).some((key) => localStorage.getItem(key)?.includes("typed, never saved")),
+      ),
+    )
+    .toBe(true);
 
   let reloaded = await reloadAndRestore(page);
   await expect(reloaded.getByRole("button", { name: "Restore unsaved edits" })).toBeVisible();
