@@ -1,5 +1,6 @@
 import { useState } from "react";
 import { ConfigProvider } from "../workspace/config/ConfigProvider";
+import { LotDragProvider } from "../workspace/drag/LotDragProvider";
 import { WorkspaceSearch } from "../workspace/search/WorkspaceSearch";
 import { useWorkspaceBody, WorkspaceScreen } from "../workspace/WorkspaceScreen";
 import { useWorkSpaceActions, useWorkSpaceState } from "../workspace/windows/useWorkSpace";
@@ -52,9 +53,10 @@ function SignedInApp() {
         <WorkSpaceProvider>
           <ToastProvider>
             <ConfigProvider request_os={CLIENT_IDENTITY}>
-              {/* Here, outermost first: the live-update connection, the support session
-                  and the drag-and-drop provider. */}
-              <AppBody />
+              {/* Here, outermost first: the live-update connection and the support session. */}
+              <LotDragProvider>
+                <AppBody />
+              </LotDragProvider>
             </ConfigProvider>
           </ToastProvider>
         </WorkSpaceProvider>

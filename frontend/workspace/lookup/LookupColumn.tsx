@@ -1,5 +1,7 @@
 import { useState } from "react";
 import { useConfig } from "../config/useConfig";
+import { lookupRowDrag } from "../drag/dragDescription";
+import { useDragSource } from "../drag/useDragSource";
 import { firstText, type Rec } from "../records";
 import { useOpenSet, useWorkSpaceActions } from "../windows/useWorkSpace";
 import "./lookupColumn.css";
@@ -116,6 +118,7 @@ export function LookupColumn({ compact }: { compact: boolean }) {
   const { lookupDoc, hitDocs, hitCount, loadingMain, hitNotFound, clearFilter } = useConfig();
   const { cascadeOpen } = useWorkSpaceActions();
   const open = useOpenSet();
+  const dragSource = useDragSource();
   const entity = lookupDoc.lookup_entity || "generic";
   if (!lookupDoc.lookup_entity && !loadingMain) return <div className="os-lookup" />;
   return (
@@ -144,6 +147,7 @@ export function LookupColumn({ compact }: { compact: boolean }) {
                     type="button"
                     className={`os-lookup__row${open.has(id) ? " os-lookup__row--open" : ""}`}
                     onClick={() => cascadeOpen(entity, id)}
+                    {...dragSource(() => lookupRowDrag(entity, hit), { threshold: 6 })}
                   >
                     <span className="os-lookup__number">{String(hit.document_number ?? "")}</span>
                     <span className="os-lookup__title">{String(hit.document_title ?? "")}</span>

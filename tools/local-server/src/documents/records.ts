@@ -61,3 +61,22 @@ export function changedKeys(before: JsonObject, after: JsonObject): string[] {
     (key) => !deepEqual(before[key], after[key]),
   );
 }
+
+/**
+ * List rows added in a client box carry `_tempId` (and may be marked `temp`) until they are
+ * saved: saving gives each an `_id` of its own and drops both marks.
+ */
+export function withSavedRowIds(fields: JsonObject, newId: () => string): JsonObject {
+  const saved: JsonObject = {};
+  for (const [key, value] of Object.entries(fields)) {
+    saved[key] = Array.isArray(value)
+      ? value.map((row) => {
+          if (typeof row !== "object" || row === null || Array.isArray(row)) return row;
+          if (row._tempId === undefined && row.temp !== true) return row;
+          const { _tempId: _unused, temp: _new, ...kept } = row;
+          return { ...kept, _id: typeof kept._id === "string" ? kept._id : newId() };
+        })
+      : value;
+  }
+  return saved;
+}
