@@ -3,7 +3,14 @@ import type { Catalog, EntityDefinition, Json, JsonObject, LookupDefinition } fr
 import type { Db } from "../database.ts";
 import { badRequest, notFound } from "../http/errors.ts";
 import { ListValues } from "../lookups/listValues.ts";
-import { changedKeys, mergeEdit, referencedId, resolveTemplate, valueAtPath } from "./records.ts";
+import {
+  changedKeys,
+  mergeEdit,
+  referencedId,
+  resolveTemplate,
+  settleNewRows,
+  valueAtPath,
+} from "./records.ts";
 
 export interface StoredDocument {
   seq: number;
@@ -209,7 +216,7 @@ export class DocumentStore {
   /** Saves a client's copy of a record; the caller runs it inside a transaction. */
   save(stored: StoredDocument, incoming: JsonObject, author: Author): SaveResult {
     const definition = this.definition(stored.entity);
-    let fields = clientFields(incoming);
+    let fields = settleNewRows(clientFields(incoming), this.newId);
     const basedOn = incoming.document_revision;
     if (typeof basedOn === "number" && basedOn < stored.revision) {
       const base = this.selectHistory.get(stored.id, basedOn) as { body: string } | undefined;
