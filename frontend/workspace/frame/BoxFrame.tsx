@@ -12,6 +12,8 @@ import {
 import { usePostForm } from "../../foundation/postFetch";
 import { appSounds, useSound } from "../../foundation/sound";
 import { useConfig } from "../config/useConfig";
+import { editJournal } from "../document/editJournal";
+import { useJournalKey } from "../document/useEditJournal";
 import type { Rec } from "../records";
 import { useWorkSpaceActions } from "../windows/useWorkSpace";
 import type { DockSide } from "../windows/windowModel";
@@ -220,6 +222,12 @@ export function BoxFrame({ box, shell, capacity, elementRef: element, content }:
     if (dockSide) actions.closeDock(dockSide);
     else actions.closeFloat(boxId);
   };
+  // Closing without saving, once confirmed, also forgets the journaled edits.
+  const journalKey = useJournalKey(documentId);
+  const confirmClose = () => {
+    if (journalKey) editJournal.discard(journalKey);
+    close();
+  };
   const requestClose = () => {
     if (saveCtx.hasUnsavedChanges) {
       playWarning();
@@ -285,7 +293,7 @@ export function BoxFrame({ box, shell, capacity, elementRef: element, content }:
             <button type="button" className="os-btn" onClick={() => setConfirmingClose(false)}>
               Cancel
             </button>
-            <button type="button" className="os-btn os-btn-alt" onClick={close}>
+            <button type="button" className="os-btn os-btn-alt" onClick={confirmClose}>
               Confirm
             </button>
           </div>

@@ -64,15 +64,15 @@ export function changedKeys(before: JsonObject, after: JsonObject): string[] {
 
 const isRow = (value: Json): value is JsonObject =>
   typeof value === "object" && value !== null && !Array.isArray(value);
-const isNewRow = (row: JsonObject) => "temp" in row || "_tempId" in row;
+const isNewRow = (row: JsonObject) => row._tempId !== undefined || row.temp === true;
 
 /**
- * Rows added to a list in a box arrive marked `temp`, with a `_tempId` until they have an
- * id; once saved they are ordinary rows: the marks go, and a new row keeps the `_id` it
- * came with (a row moved from another record) unless the list already has a row with
- * that id, so the same row added twice makes two rows.
+ * List rows added in a client box carry `_tempId` (and may be marked `temp`) until they are
+ * saved: saving drops both marks, and a new row keeps the `_id` it came with (a row moved
+ * from another record) unless the list already has a row with that id, so the same row
+ * added twice makes two rows; a row without one gets an `_id` of its own.
  */
-export function settleNewRows(fields: JsonObject, newId: () => string): JsonObject {
+export function withSavedRowIds(fields: JsonObject, newId: () => string): JsonObject {
   const settled: JsonObject = {};
   for (const [key, value] of Object.entries(fields)) {
     if (!Array.isArray(value)) {

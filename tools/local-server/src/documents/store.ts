@@ -8,8 +8,8 @@ import {
   mergeEdit,
   referencedId,
   resolveTemplate,
-  settleNewRows,
   valueAtPath,
+  withSavedRowIds,
 } from "./records.ts";
 
 export interface StoredDocument {
@@ -216,7 +216,7 @@ export class DocumentStore {
   /** Saves a client's copy of a record; the caller runs it inside a transaction. */
   save(stored: StoredDocument, incoming: JsonObject, author: Author): SaveResult {
     const definition = this.definition(stored.entity);
-    let fields = settleNewRows(clientFields(incoming), this.newId);
+    let fields = clientFields(incoming);
     const basedOn = incoming.document_revision;
     if (typeof basedOn === "number" && basedOn < stored.revision) {
       const base = this.selectHistory.get(stored.id, basedOn) as { body: string } | undefined;
@@ -224,7 +224,7 @@ export class DocumentStore {
     }
     const revision = stored.revision + 1;
     const record: JsonObject = {
-      ...this.expandReferences(definition, fields),
+      ...this.expandReferences(definition, withSavedRowIds(fields, this.newId)),
       _id: stored.id,
       document_entity: stored.entity,
       document_number: stored.record.document_number,
