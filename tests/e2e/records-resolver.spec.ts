@@ -54,10 +54,11 @@ test("an edit saves with a 'saving' state of at least 800 ms and is there after 
 }) => {
   const { box } = await openFirstOrder(page);
   await notes(box).fill("ring the bell twice");
-  // The save button's texts, timed in the page as they appear.
+  // The save button's texts as they appear, and the press that starts the save, timed in the page.
   await page.evaluate(() => {
     const states: [string, number][] = [];
     (window as unknown as { saveStates: typeof states }).saveStates = states;
+    document.addEventListener("click", () => states.push(["pressed", performance.now()]), true);
     new MutationObserver(() => {
       const text = document.querySelector(".os-box__save")?.textContent ?? "";
       if (states.at(-1)?.[0] !== text) states.push([text, performance.now()]);
@@ -68,10 +69,17 @@ test("an edit saves with a 'saving' state of at least 800 ms and is there after 
   const states = await page.evaluate(
     () => (window as unknown as { saveStates: [string, number][] }).saveStates,
   );
-  const saving = states.findIndex(([text]) => text === "saving");
-  expect(states.slice(saving).map(([text]) => text)).toEqual(["saving", "saved"]);
-  // Measured from the first paint of "saving", a frame after the save began.
-  expect(states[saving + 1][1] - states[saving][1]).toBeGreaterThanOrEqual(780);
+  // From the press on (other changes of the page may repeat "unsaved" before the save shows).
+  const fromPress = states.slice(states.findIndex(([text]) => text === "pressed"));
+  expect(fromPress.map(([text]) => text).filter((text) => text !== "unsaved")).toEqual([
+    "pressed",
+    "saving",
+    "saved",
+  ]);
+  // The save starts within the press, so "saved" can come no sooner than 800 ms after it.
+  const pressedAt = fromPress[0]?.[1] ?? 0;
+  const savedAt = fromPress.find(([text]) => text === "saved")?.[1] ?? 0;
+  expect(savedAt - pressedAt).toBeGreaterThanOrEqual(800);
 
   const reloaded = await reloadAndRestore(page);
   await expect(notes(reloaded)).toHaveValue("ring the bell twice");
