@@ -1,5 +1,7 @@
 import { useState } from "react";
+import { SectionMenu } from "../workspace/bars/SectionMenu";
 import { ConfigProvider } from "../workspace/config/ConfigProvider";
+import { LiveUpdateProvider } from "../workspace/live/LiveUpdateProvider";
 import { WorkspaceSearch } from "../workspace/search/WorkspaceSearch";
 import { useWorkspaceBody, WorkspaceScreen } from "../workspace/WorkspaceScreen";
 import { useWorkSpaceActions, useWorkSpaceState } from "../workspace/windows/useWorkSpace";
@@ -52,9 +54,10 @@ function SignedInApp() {
         <WorkSpaceProvider>
           <ToastProvider>
             <ConfigProvider request_os={CLIENT_IDENTITY}>
-              {/* Here, outermost first: the live-update connection, the support session
-                  and the drag-and-drop provider. */}
-              <AppBody />
+              <LiveUpdateProvider>
+                {/* Here, outermost first: the support session and the drag-and-drop provider. */}
+                <AppBody />
+              </LiveUpdateProvider>
             </ConfigProvider>
           </ToastProvider>
         </WorkSpaceProvider>
@@ -74,7 +77,12 @@ function AppBody() {
   return (
     <div className="os-app" data-mode={mode}>
       <AppTopBar mode={mode} onOpenSettings={() => setSettingsOpen(true)}>
-        {mode === "operations" && <WorkspaceSearch />}
+        {mode === "operations" && (
+          <>
+            <SectionMenu />
+            <WorkspaceSearch />
+          </>
+        )}
       </AppTopBar>
       {/* The administration shell takes the body in admin mode. */}
       <main className="os-app__body">{mode === "operations" && <WorkspaceScreen />}</main>
