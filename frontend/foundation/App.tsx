@@ -1,6 +1,8 @@
 import { useState } from "react";
+import { SectionMenu } from "../workspace/bars/SectionMenu";
 import { ConfigProvider } from "../workspace/config/ConfigProvider";
 import { LotDragProvider } from "../workspace/drag/LotDragProvider";
+import { LiveUpdateProvider } from "../workspace/live/LiveUpdateProvider";
 import { WorkspaceSearch } from "../workspace/search/WorkspaceSearch";
 import { useWorkspaceBody, WorkspaceScreen } from "../workspace/WorkspaceScreen";
 import { useWorkSpaceActions, useWorkSpaceState } from "../workspace/windows/useWorkSpace";
@@ -53,10 +55,12 @@ function SignedInApp() {
         <WorkSpaceProvider>
           <ToastProvider>
             <ConfigProvider request_os={CLIENT_IDENTITY}>
-              {/* Here, outermost first: the live-update connection and the support session. */}
-              <LotDragProvider>
-                <AppBody />
-              </LotDragProvider>
+              <LiveUpdateProvider>
+                {/* Here, outermost first: the support session, then drag and drop. */}
+                <LotDragProvider>
+                  <AppBody />
+                </LotDragProvider>
+              </LiveUpdateProvider>
             </ConfigProvider>
           </ToastProvider>
         </WorkSpaceProvider>
@@ -76,7 +80,12 @@ function AppBody() {
   return (
     <div className="os-app" data-mode={mode}>
       <AppTopBar mode={mode} onOpenSettings={() => setSettingsOpen(true)}>
-        {mode === "operations" && <WorkspaceSearch />}
+        {mode === "operations" && (
+          <>
+            <SectionMenu />
+            <WorkspaceSearch />
+          </>
+        )}
       </AppTopBar>
       {/* The administration shell takes the body in admin mode. */}
       <main className="os-app__body">{mode === "operations" && <WorkspaceScreen />}</main>

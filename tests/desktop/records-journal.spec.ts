@@ -39,7 +39,7 @@ test("an edit typed before the app was killed is offered back, and Restore puts 
   const storage = { os_dock_capacity: "1" };
   let running = await startSignedIn(server, home.home, storage);
   app = running;
-  await running.execute("document.querySelector('.os-lookup__row').click()");
+  await running.execute("document.querySelector('[data-row-id]').click()");
   await waitFor(async () => (await fieldValue(running)) !== null);
   const saved = await fieldValue(running);
 

@@ -19,7 +19,7 @@ const notes = (box: Locator) => box.locator('[data-field-key="order_notes"]').ge
 
 async function openFirstOrder(page: Page): Promise<{ box: Locator; id: string }> {
   await signInInBrowser(page, server, { os_dock_capacity: "0" });
-  await page.locator(".os-lookup__row").first().click();
+  await page.locator("[data-row-id]").first().click();
   const box = floating(page).first();
   await expect(notes(box)).toBeVisible();
   return { box, id: (await box.getAttribute("data-box-id")) ?? "" };
@@ -131,7 +131,7 @@ test("edits left unsaved are offered back after a reload, and a confirmed close 
   await reloaded.getByRole("button", { name: "close" }).click();
   await page.getByRole("button", { name: "Confirm" }).click();
   await expect(floating(page)).toHaveCount(0);
-  await page.locator(".os-lookup__row").first().click();
+  await page.locator("[data-row-id]").first().click();
   reloaded = floating(page).first();
   await expect(notes(reloaded)).toHaveValue(saved);
   await expect(reloaded.getByRole("button", { name: "Restore unsaved edits" })).toHaveCount(0);

@@ -12,6 +12,7 @@ import { FileStore } from "./files/fileStore.ts";
 import { Api, errorHandler } from "./http/api.ts";
 import { cors } from "./http/cors.ts";
 import { notFound } from "./http/errors.ts";
+import { UserLists } from "./lists/userLists.ts";
 import { LiveHub } from "./live/hub.ts";
 import { startSessionSweep } from "./live/sessionSweep.ts";
 import { LockStore } from "./locks.ts";
@@ -19,6 +20,7 @@ import { LookupService } from "./lookups/service.ts";
 import { registerAttachmentRoutes } from "./routes/attachments.ts";
 import { registerAuthRoutes } from "./routes/auth.ts";
 import { registerDocumentRoutes } from "./routes/documents.ts";
+import { registerUserListRoutes } from "./routes/userLists.ts";
 import { registerWorkspaceRoutes } from "./routes/workspace.ts";
 import { SearchService } from "./search/service.ts";
 import { applyDemoCredentials, seedDatabase } from "./seed/seed.ts";
@@ -59,11 +61,13 @@ export async function startServer(settings: Settings): Promise<RunningServer> {
     search: new SearchService(db),
     locks,
     live: new LiveHub(httpServer, sessions, catalog, locks, settings.lockGraceMs),
+    lists: new UserLists(db),
   };
   const stopSessionSweep = startSessionSweep(sessions, services.live, settings.sessionSweepMs);
   registerAuthRoutes(services);
   registerWorkspaceRoutes(services);
   registerDocumentRoutes(services);
+  registerUserListRoutes(services);
   registerAttachmentRoutes(services, settings);
 
   app.use(cors);
