@@ -1,4 +1,8 @@
 import { useState } from "react";
+import { SupportButtons } from "../support/SupportButtons";
+import { SupportOverlays } from "../support/SupportOverlays";
+import { SupportProvider } from "../support/SupportProvider";
+import { useSupport } from "../support/useSupport";
 import { ConfigProvider } from "../workspace/config/ConfigProvider";
 import { WorkspaceSearch } from "../workspace/search/WorkspaceSearch";
 import { useWorkspaceBody, WorkspaceScreen } from "../workspace/WorkspaceScreen";
@@ -52,9 +56,11 @@ function SignedInApp() {
         <WorkSpaceProvider>
           <ToastProvider>
             <ConfigProvider request_os={CLIENT_IDENTITY}>
-              {/* Here, outermost first: the live-update connection, the support session
-                  and the drag-and-drop provider. */}
-              <AppBody />
+              {/* Here, outermost first: the live-update connection, then the support
+                  session below, then the drag-and-drop provider. */}
+              <SupportProvider>
+                <AppBody />
+              </SupportProvider>
             </ConfigProvider>
           </ToastProvider>
         </WorkSpaceProvider>
@@ -71,10 +77,12 @@ function AppBody() {
   useWorkspaceBody();
   const { dockCapacity } = useWorkSpaceState();
   const { setDockCapacity } = useWorkSpaceActions();
+  const support = useSupport();
   return (
     <div className="os-app" data-mode={mode}>
       <AppTopBar mode={mode} onOpenSettings={() => setSettingsOpen(true)}>
         {mode === "operations" && <WorkspaceSearch />}
+        <SupportButtons />
       </AppTopBar>
       {/* The administration shell takes the body in admin mode. */}
       <main className="os-app__body">{mode === "operations" && <WorkspaceScreen />}</main>
@@ -85,8 +93,16 @@ function AppBody() {
         onModeChange={setMode}
         dockCapacity={dockCapacity}
         onDockCapacityChange={setDockCapacity}
+        support={{
+          sharing: support.sharingActive,
+          pending: support.pending,
+          agentOnline: support.agentOnline,
+          requestSupport: support.requestSupport,
+        }}
       />
       <ToastView />
+      {/* Both modes: the pointers are drawn wherever the window is shared from. */}
+      <SupportOverlays />
     </div>
   );
 }
