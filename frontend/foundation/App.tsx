@@ -1,5 +1,9 @@
 import { useState } from "react";
 import { SectionMenu } from "../workspace/bars/SectionMenu";
+import { SupportButtons } from "../support/SupportButtons";
+import { SupportOverlays } from "../support/SupportOverlays";
+import { SupportProvider } from "../support/SupportProvider";
+import { useSupport } from "../support/useSupport";
 import { ConfigProvider } from "../workspace/config/ConfigProvider";
 import { LotDragProvider } from "../workspace/drag/LotDragProvider";
 import { LiveUpdateProvider } from "../workspace/live/LiveUpdateProvider";
@@ -56,10 +60,11 @@ function SignedInApp() {
           <ToastProvider>
             <ConfigProvider request_os={CLIENT_IDENTITY}>
               <LiveUpdateProvider>
-                {/* Here, outermost first: the support session, then drag and drop. */}
-                <LotDragProvider>
-                  <AppBody />
-                </LotDragProvider>
+                <SupportProvider>
+                  <LotDragProvider>
+                    <AppBody />
+                  </LotDragProvider>
+                </SupportProvider>
               </LiveUpdateProvider>
             </ConfigProvider>
           </ToastProvider>
@@ -77,9 +82,10 @@ function AppBody() {
   useWorkspaceBody();
   const { dockCapacity } = useWorkSpaceState();
   const { setDockCapacity } = useWorkSpaceActions();
+  const support = useSupport();
   return (
     <div className="os-app" data-mode={mode}>
-      <AppTopBar mode={mode} onOpenSettings={() => setSettingsOpen(true)}>
+      <AppTopBar mode={mode} onOpenSettings={() => setSettingsOpen(true)} trailing={<SupportButtons />}>
         {mode === "operations" && (
           <>
             <SectionMenu />
@@ -96,8 +102,16 @@ function AppBody() {
         onModeChange={setMode}
         dockCapacity={dockCapacity}
         onDockCapacityChange={setDockCapacity}
+        support={{
+          sharing: support.sharingActive,
+          pending: support.pending,
+          agentOnline: support.agentOnline,
+          requestSupport: support.requestSupport,
+        }}
       />
       <ToastView />
+      {/* Both modes: the pointers are drawn wherever the window is shared from. */}
+      <SupportOverlays />
     </div>
   );
 }
