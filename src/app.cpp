@@ -45,7 +45,7 @@ Outcome install_over_running_executable(std::span<const unsigned char> contents)
 // Dispatches an argument-less command and waits for its reply, whatever it is.
 void run_to_completion(CommandTable& table, std::string_view name) {
   std::promise<void> replied;
-  table.dispatch(name, "{}", WindowHandle{}, [&replied](CommandResult) { replied.set_value(); });
+  table.dispatch(name, "{}", WindowHandle{}, [&replied](const CommandResult&) { replied.set_value(); });
   replied.get_future().wait();
 }
 
