@@ -1,9 +1,9 @@
 import { useState } from "react";
-import { SectionMenu } from "../workspace/bars/SectionMenu";
 import { SupportButtons } from "../support/SupportButtons";
 import { SupportOverlays } from "../support/SupportOverlays";
 import { SupportProvider } from "../support/SupportProvider";
 import { useSupport } from "../support/useSupport";
+import { SectionMenu } from "../workspace/bars/SectionMenu";
 import { ConfigProvider } from "../workspace/config/ConfigProvider";
 import { LotDragProvider } from "../workspace/drag/LotDragProvider";
 import { LiveUpdateProvider } from "../workspace/live/LiveUpdateProvider";

@@ -1,5 +1,7 @@
 import type { ReactNode } from "react";
 import { useConfig } from "../config/useConfig";
+import { lookupRowDrag } from "../drag/dragDescription";
+import { useDragSource } from "../drag/useDragSource";
 import {
   groupedNumber,
   isOverdue,
@@ -9,8 +11,6 @@ import {
   timeOfDay,
   toNumber,
 } from "../fields/displayFormats";
-import { lookupRowDrag } from "../drag/dragDescription";
-import { useDragSource } from "../drag/useDragSource";
 import type { Rec } from "../records";
 import { ClockIcon, FlagIcon, LockIcon } from "../table/tableIcons";
 import { useOpenSet, useWorkSpaceActions } from "../windows/useWorkSpace";
