@@ -6,8 +6,8 @@ cd "$(dirname "$0")/.."
 echo "=== desktop host and support streaming (live)"
 (cd tests && npx playwright test --project=bench --reporter=line)
 
-echo "=== schema calculations"
-(cd frontend && npx vitest bench --run workspace/document/calculations)
+echo "=== schema calculations and record comparison"
+(cd frontend && npx vitest bench --run workspace/document)
 
 echo "=== charts and sounds"
 (cd tests && npm run --silent bench:ui)

@@ -2,9 +2,9 @@ import { resolve } from "node:path";
 import react from "@vitejs/plugin-react";
 import { defineConfig } from "vite";
 
-// The development galleries: pages to hear every sound and see every chart. They have
-// their own root and entries, so the production build (../vite.config.ts) never
-// contains them. `npm run gallery` serves them; `npm run gallery:build` builds them for
+// The development galleries: pages to hear every sound, see every chart and every
+// section of a record. They have their own root and entries, so the production build
+// (../vite.config.ts) never contains them. `npm run gallery` serves them; `npm run gallery:build` builds them for
 // the browser tests and the UI benchmark.
 const frontend = resolve(import.meta.dirname, "..");
 
@@ -26,6 +26,7 @@ export default defineConfig({
         index: resolve(import.meta.dirname, "index.html"),
         sound: resolve(import.meta.dirname, "sound.html"),
         charts: resolve(import.meta.dirname, "charts.html"),
+        document: resolve(import.meta.dirname, "document.html"),
       },
     },
   },

@@ -1,6 +1,11 @@
 import { useState } from "react";
+import { SupportButtons } from "../support/SupportButtons";
+import { SupportOverlays } from "../support/SupportOverlays";
+import { SupportProvider } from "../support/SupportProvider";
+import { useSupport } from "../support/useSupport";
 import { SectionMenu } from "../workspace/bars/SectionMenu";
 import { ConfigProvider } from "../workspace/config/ConfigProvider";
+import { LotDragProvider } from "../workspace/drag/LotDragProvider";
 import { LiveUpdateProvider } from "../workspace/live/LiveUpdateProvider";
 import { WorkspaceSearch } from "../workspace/search/WorkspaceSearch";
 import { useWorkspaceBody, WorkspaceScreen } from "../workspace/WorkspaceScreen";
@@ -55,8 +60,11 @@ function SignedInApp() {
           <ToastProvider>
             <ConfigProvider request_os={CLIENT_IDENTITY}>
               <LiveUpdateProvider>
-                {/* Here, outermost first: the support session and the drag-and-drop provider. */}
-                <AppBody />
+                <SupportProvider>
+                  <LotDragProvider>
+                    <AppBody />
+                  </LotDragProvider>
+                </SupportProvider>
               </LiveUpdateProvider>
             </ConfigProvider>
           </ToastProvider>
@@ -74,9 +82,10 @@ function AppBody() {
   useWorkspaceBody();
   const { dockCapacity } = useWorkSpaceState();
   const { setDockCapacity } = useWorkSpaceActions();
+  const support = useSupport();
   return (
     <div className="os-app" data-mode={mode}>
-      <AppTopBar mode={mode} onOpenSettings={() => setSettingsOpen(true)}>
+      <AppTopBar mode={mode} onOpenSettings={() => setSettingsOpen(true)} trailing={<SupportButtons />}>
         {mode === "operations" && (
           <>
             <SectionMenu />
@@ -93,8 +102,16 @@ function AppBody() {
         onModeChange={setMode}
         dockCapacity={dockCapacity}
         onDockCapacityChange={setDockCapacity}
+        support={{
+          sharing: support.sharingActive,
+          pending: support.pending,
+          agentOnline: support.agentOnline,
+          requestSupport: support.requestSupport,
+        }}
       />
       <ToastView />
+      {/* Both modes: the pointers are drawn wherever the window is shared from. */}
+      <SupportOverlays />
     </div>
   );
 }

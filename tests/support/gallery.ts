@@ -20,6 +20,7 @@ const contentTypes: Record<string, string> = {
   ".woff2": "font/woff2",
   ".svg": "image/svg+xml",
   ".png": "image/png",
+  ".wasm": "application/wasm",
 };
 
 // Vite allows one build of the project at a time, so parallel workers cannot each build

@@ -1,7 +1,8 @@
 import { isRecord, type Rec } from "../records";
-import { DocumentJsonView } from "./DocumentJsonView";
+import type { ChangeMarks } from "./view/changeMarks";
+import { WorkSpaceResolver } from "./WorkSpaceResolver";
 
-/** A read-only JSON view of what a report or snapshot box was given, until their own views exist. */
+/** A read-only JSON view of what a report box was given, until the report view exists. */
 function PayloadView({ value }: { value: unknown }) {
   return (
     <div className="os-json">
@@ -22,19 +23,35 @@ export interface BoxContentProps {
   readonly: boolean;
 }
 
-/** What a box shows, by kind: a document of that entity, a report, a snapshot, or a generic payload. */
+const recordOrNone = (value: unknown) => (isRecord(value) ? value : undefined);
+
+/**
+ * What a box shows, by kind: a document of that entity, a snapshot (a read-only document
+ * with change marks), a report, or a generic payload.
+ */
 export function BoxContent({ kind, documentId, payload, readonly }: BoxContentProps) {
-  if (kind === "snapshot") return <PayloadView value={payload.data ?? {}} />;
+  if (kind === "snapshot") {
+    const data = recordOrNone(payload.data) ?? {};
+    return (
+      <WorkSpaceResolver
+        entity={String(payload.entity ?? "")}
+        documentId={String(data._id ?? documentId)}
+        preloadedData={data}
+        preloadedBoxConfig={recordOrNone(payload.box_config)}
+        readonly
+        diff={recordOrNone(payload.diff) as ChangeMarks | undefined}
+        arraySummaries={recordOrNone(payload.array_summaries)}
+      />
+    );
+  }
   if (kind === "report" || kind === "generic") return <PayloadView value={payload} />;
   return (
-    <DocumentJsonView
+    <WorkSpaceResolver
       entity={kind}
       documentId={documentId}
-      preloadedData={isRecord(payload._preloadedData) ? payload._preloadedData : undefined}
-      preloadedBoxConfig={isRecord(payload._preloadedBoxConfig) ? payload._preloadedBoxConfig : undefined}
-      preloadedInitialData={
-        isRecord(payload._preloadedInitialData) ? payload._preloadedInitialData : undefined
-      }
+      preloadedData={recordOrNone(payload._preloadedData)}
+      preloadedBoxConfig={recordOrNone(payload._preloadedBoxConfig)}
+      preloadedInitialData={recordOrNone(payload._preloadedInitialData)}
       readonly={readonly}
     />
   );

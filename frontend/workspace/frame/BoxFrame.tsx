@@ -12,6 +12,8 @@ import {
 import { usePostForm } from "../../foundation/postFetch";
 import { appSounds, useSound } from "../../foundation/sound";
 import { useConfig } from "../config/useConfig";
+import { editJournal } from "../document/editJournal";
+import { useJournalKey } from "../document/useEditJournal";
 import type { Rec } from "../records";
 import { useWorkSpaceActions } from "../windows/useWorkSpace";
 import type { DockSide } from "../windows/windowModel";
@@ -29,6 +31,7 @@ import {
 import { docPatchListeners } from "./docPatchListeners";
 import { readPickedFile, uploadFiles, withUploadedFiles } from "./fileUploads";
 import { type BoxPlace, headerControls, type Placement, type WidthClass } from "./frameGeometry";
+import { HeaderMenu } from "./HeaderMenu";
 import { type PanelName, SidePanel } from "./SidePanel";
 import { winElementRegistry } from "./winElementRegistry";
 import "./boxFrame.css";
@@ -220,6 +223,12 @@ export function BoxFrame({ box, shell, capacity, elementRef: element, content }:
     if (dockSide) actions.closeDock(dockSide);
     else actions.closeFloat(boxId);
   };
+  // Closing without saving, once confirmed, also forgets the journaled edits.
+  const journalKey = useJournalKey(documentId);
+  const confirmClose = () => {
+    if (journalKey) editJournal.discard(journalKey);
+    close();
+  };
   const requestClose = () => {
     if (saveCtx.hasUnsavedChanges) {
       playWarning();
@@ -257,7 +266,7 @@ export function BoxFrame({ box, shell, capacity, elementRef: element, content }:
     <BoxControllerContext.Provider value={controller}>
       <section
         ref={element as RefObject<HTMLElement>}
-        className={`os-box os-box--${floating ? "float" : "dock"} os-box--${width}`}
+        className={`os-box os-box--${floating ? "float" : "dock"} os-box--${width}${saveCtx.inactive ? " os-box--removed" : ""}`}
         style={shell.style}
         data-box-id={boxId}
         data-moving={shell.moving ?? undefined}
@@ -270,6 +279,18 @@ export function BoxFrame({ box, shell, capacity, elementRef: element, content }:
           titleClass={titleClass}
           saveCtx={saveCtx}
           rightSlot={rightSlot}
+          menu={
+            !box.readonly && (
+              <HeaderMenu
+                items={configCtx.headerMenu}
+                inactive={saveCtx.inactive}
+                onAction={(action) => actionHandler.current?.(action)}
+                onOpenReport={(reportName, reportTitle) =>
+                  actions.openReport(reportName, documentId, reportTitle)
+                }
+              />
+            )
+          }
           snapshot={box.snapshot}
           onHeaderPointerDown={shell.onHeaderPointerDown}
           onClose={requestClose}
@@ -285,7 +306,7 @@ export function BoxFrame({ box, shell, capacity, elementRef: element, content }:
             <button type="button" className="os-btn" onClick={() => setConfirmingClose(false)}>
               Cancel
             </button>
-            <button type="button" className="os-btn os-btn-alt" onClick={close}>
+            <button type="button" className="os-btn os-btn-alt" onClick={confirmClose}>
               Confirm
             </button>
           </div>
@@ -303,6 +324,8 @@ export function BoxFrame({ box, shell, capacity, elementRef: element, content }:
         </div>
         <BoxFooter
           kind={box.kind}
+          lockDocumentId={box.readonly ? null : documentId}
+          inactive={saveCtx.inactive}
           canFiles={configCtx.canFiles && !box.readonly}
           openPanel={openPanel}
           onTogglePanel={togglePanel}

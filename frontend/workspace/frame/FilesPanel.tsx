@@ -1,5 +1,7 @@
 import { invoke } from "../../foundation/bridge";
 import { useToast } from "../../foundation/toast/useToast";
+import { fileDrag } from "../drag/dragDescription";
+import { useDragSource } from "../drag/useDragSource";
 import { firstText, type Rec } from "../records";
 
 /** The files of a record, and adding files picked with the native file dialog. */
@@ -11,6 +13,7 @@ export function FilesPanel({
   onPickedPaths: (paths: string[]) => void;
 }) {
   const { showToast } = useToast();
+  const dragSource = useDragSource();
   const pick = async () => {
     try {
       const paths = await invoke<string[]>("pick_files");
@@ -30,6 +33,14 @@ export function FilesPanel({
         <ul className="os-files__list">
           {fileDocs.map((file) => (
             <li key={String(file._id)} className="os-files__item">
+              <button
+                type="button"
+                className="os-drag-handle os-files__handle"
+                aria-label={`Drag ${firstText(file.file_name) ?? "file"} to another record`}
+                {...dragSource(() => fileDrag(file))}
+              >
+                ⠿
+              </button>
               <span className="os-files__name">{firstText(file.file_name) ?? "file"}</span>
               <span className="os-files__status">{String(file.file_upload_status ?? "")}</span>
             </li>

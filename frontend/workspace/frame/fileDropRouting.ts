@@ -3,7 +3,8 @@
 import { isDesktopShell } from "../../foundation/bridge";
 import { winElementRegistry } from "./winElementRegistry";
 
-const DROP_TARGET_ATTRIBUTE = "data-drop-target";
+/** Marks the box that would take what is being dragged (files from the desktop, or rows and files of other boxes). */
+export const DROP_TARGET_ATTRIBUTE = "data-drop-target";
 
 /**
  * Whether a drag carries files. While it moves a browser says "Files"; the desktop web

@@ -1,5 +1,7 @@
 import type { ReactNode } from "react";
 import { useConfig } from "../config/useConfig";
+import { lookupRowDrag } from "../drag/dragDescription";
+import { useDragSource } from "../drag/useDragSource";
 import {
   groupedNumber,
   isOverdue,
@@ -87,6 +89,7 @@ export function LookupTable({ width }: { width: number | null }) {
   const { tableColumns, hitDocs, lockedDocs, flaggedDocs, lookupDoc } = useConfig();
   const { cascadeOpen } = useWorkSpaceActions();
   const open = useOpenSet();
+  const dragSource = useDragSource();
   const entity = lookupDoc.lookup_entity || "generic";
   const columns = visibleColumns(tableColumns.map(readColumn), width);
   const narrow = narrowNextContact(width);
@@ -111,6 +114,7 @@ export function LookupTable({ width }: { width: number | null }) {
               data-row-id={id}
               className={`lc__row${open.has(id) ? " lc--open" : ""}`}
               onClick={() => cascadeOpen(entity, id)}
+              {...dragSource(() => lookupRowDrag(entity, hit), { threshold: 6 })}
             >
               {columns.map((column) => (
                 <td

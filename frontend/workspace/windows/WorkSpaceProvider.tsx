@@ -93,7 +93,7 @@ export function WorkSpaceProvider({ children }: { children: ReactNode }) {
     const focusFloat = (id: string) => apply(model.focusFloat(latest.current, id));
     const closeFloat = (id: string) => apply(model.closeFloat(latest.current, id));
     const minimizeFloat = (id: string, titleClass?: string | null) =>
-      apply(model.minimizeFloat(latest.current, id, titleClass));
+      apply(model.minimizeFloat(latest.current, id, titleClass, context()));
     const restoreFloat = (id: string) => apply(model.restoreFloat(latest.current, id));
 
     const openSnapshot = async (

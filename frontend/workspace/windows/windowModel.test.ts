@@ -221,6 +221,21 @@ describe("moving documents between slots and boxes", () => {
     expect(none.floats[1]).toMatchObject({ title: "L-1", payload: { _preloadedData: leftLoaded.data } });
   });
 
+  it("minimising a floating document keeps its unsaved edits for when it is restored", () => {
+    const context = contextAt(0, { r: edited });
+    const open = openBox(emptyWindowState(0), { entity: "order", documentId: "r" }, context).state;
+    const minimised = minimizeFloat(open, "r", null, context).state;
+    const restored = restoreFloat(minimised, "r").state;
+    expect(restored.floats[0]).toMatchObject({
+      minimized: false,
+      payload: { _id: "r", _preloadedData: edited.data, _preloadedInitialData: edited.initialData },
+    });
+    // A box whose content never loaded has nothing to keep.
+    expect(minimizeFloat(open, "r", null, contextAt(0)).state.floats[0]?.payload).toEqual(
+      open.floats[0]?.payload,
+    );
+  });
+
   it.each([
     [7, 2],
     [-3, 0],

@@ -416,12 +416,32 @@ export function closeFloat(state: WindowState, id: string): Transition {
   };
 }
 
-export function minimizeFloat(state: WindowState, id: string, titleClass?: string | null): Transition {
+/**
+ * Minimises a floating box. A minimised box has no content, so a document box keeps what
+ * its content held (the record with its unsaved edits, configuration and baseline) in its
+ * payload, and shows it again unchanged when restored.
+ */
+export function minimizeFloat(
+  state: WindowState,
+  id: string,
+  titleClass?: string | null,
+  context?: Pick<TransitionContext, "loaded">,
+): Transition {
   const box = state.floats.find((candidate) => candidate.id === id);
   if (!box || box.minimized) return unchanged(state);
+  const loaded = box.payload._id === undefined ? undefined : context?.loaded(String(box.payload._id));
+  const payload = loaded?.data
+    ? {
+        ...box.payload,
+        _preloadedData: loaded.data,
+        _preloadedBoxConfig: loaded.boxConfig,
+        _preloadedInitialData: loaded.initialData,
+      }
+    : box.payload;
   return {
     state: updateBox(state, id, (found) => ({
       ...found,
+      payload,
       minimized: true,
       titleClass: titleClass === undefined ? found.titleClass : titleClass,
     })),

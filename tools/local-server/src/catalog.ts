@@ -184,6 +184,28 @@ function checkEntity(definition: EntityDefinition): EntityDefinition {
   };
 }
 
+const isObject = (value: Json | undefined): value is JsonObject =>
+  typeof value === "object" && value !== null && !Array.isArray(value);
+
+/** Drop rules: source entity, source field, target entity, and a rule that names the list taking the drop. */
+function checkDropRules(dropRules: JsonObject, entities: Map<string, EntityDefinition>): void {
+  for (const [source, byField] of Object.entries(dropRules)) {
+    if (!entities.has(source) || !isObject(byField)) throw new Error(`drop rules: unknown entity ${source}`);
+    for (const [field, byTarget] of Object.entries(byField)) {
+      if (!isObject(byTarget)) throw new Error(`drop rules ${source}.${field}: not a map of target entities`);
+      for (const [target, rule] of Object.entries(byTarget)) {
+        const where = `drop rule ${source}.${field} → ${target}`;
+        if (!entities.has(target)) throw new Error(`${where}: unknown entity`);
+        if (
+          !isObject(rule) ||
+          (typeof rule.drop_transfer_key !== "string" && typeof rule.drop_target_key !== "string")
+        )
+          throw new Error(`${where}: names no list (drop_transfer_key or drop_target_key)`);
+      }
+    }
+  }
+}
+
 export function loadCatalog(dataRoot: string = defaultDataRoot): Catalog {
   const entities = new Map(
     readFolder<EntityDefinition>(path.join(dataRoot, "entities")).map((e) => [e.entity, checkEntity(e)]),
@@ -215,6 +237,7 @@ export function loadCatalog(dataRoot: string = defaultDataRoot): Catalog {
         throw new Error(`menu ${section.menu_section}: no lookup for ${item.menu_entity}`);
     }
   }
+  checkDropRules(workspace.dropRules, entities);
   return {
     entities,
     lookups,

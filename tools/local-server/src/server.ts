@@ -27,10 +27,14 @@ import { SearchService } from "./search/service.ts";
 import { applyDemoCredentials, seedDatabase } from "./seed/seed.ts";
 import type { Services } from "./services.ts";
 import type { Settings } from "./settings.ts";
+import { startSupportServer } from "./support/supportServer.ts";
 import { updateFiles } from "./updates/updateFiles.ts";
 
 export interface RunningServer {
   port: number;
+  supportPort: number;
+  /** Where the support agent's password comes from (never the password). */
+  supportAgent: { name: string; source: string };
   seeded: boolean;
   close(): Promise<void>;
 }
@@ -87,13 +91,18 @@ export async function startServer(settings: Settings): Promise<RunningServer> {
     httpServer.listen(settings.port, "127.0.0.1", () => resolve());
   });
 
+  const support = await startSupportServer(settings.support, settings.dataDir, db);
+
   let closing: Promise<void> | undefined;
   return {
     port: (httpServer.address() as AddressInfo).port,
+    supportPort: support.port,
+    supportAgent: { name: support.credentials.name, source: support.credentials.source },
     seeded: isNew,
     close() {
       closing ??= (async () => {
         stopSessionSweep();
+        await support.close();
         const closed = services.live.close();
         httpServer.closeAllConnections();
         await closed;

@@ -219,6 +219,130 @@ describe("api/addFile", () => {
   }
 });
 
+describe("api/fileMove", () => {
+  const names = (list: Body[]) => list.map((file) => file.file_name);
+  const filesOf = async (documentId: string) =>
+    names((await admin.ok("api/filesFetch", { document_id: documentId })).file_docs);
+
+  async function uploadTo(entity: string, name: string): Promise<{ documentId: string; fileId: string }> {
+    const document = await firstHit(admin, entity);
+    const answer = await upload({
+      entity,
+      documentId: document._id,
+      file: { name, bytes: new Uint8Array([7]) },
+    });
+    assert.equal(answer.status, 200, JSON.stringify(answer.body));
+    return { documentId: document._id, fileId: answer.body.file_doc._id };
+  }
+
+  test("moves a file to another record and pushes both records' lists to everyone, the mover too", async () => {
+    const { documentId: orderId, fileId } = await uploadTo("order", "moving.pdf");
+    const company = await firstHit(admin, "company");
+    const moverSocket = await joinWorkspace(server, admin.token);
+    sockets.push(moverSocket);
+
+    const answer = await admin.ok("api/fileMove", {
+      file_id: fileId,
+      target_document_id: company._id,
+      target_entity: "company",
+    });
+    assert.equal(answer.file_doc.file_document_id, company._id);
+    assert.equal(answer.file_doc.file_entity, "company");
+    assert.ok(!(await filesOf(orderId)).includes("moving.pdf"));
+    assert.ok((await filesOf(company._id)).includes("moving.pdf"));
+
+    const fromPatch = await moverSocket.next("emitWorkspacePatch", (p) => p.workspaceId === orderId);
+    assert.deepEqual(names(fromPatch.patch.file_docs), await filesOf(orderId));
+    const toPatch = await moverSocket.next("emitWorkspacePatch", (p) => p.workspaceId === company._id);
+    assert.deepEqual(names(toPatch.patch.file_docs), await filesOf(company._id));
+  });
+
+  const refusals: [string, (fileId: string) => Promise<Answer>, number, string][] = [
+    [
+      "no file id",
+      () => admin.call("api/fileMove", { target_document_id: "x", target_entity: "company" }),
+      400,
+      '"file_id" must be a non-empty text',
+    ],
+    [
+      "no target",
+      (fileId) => admin.call("api/fileMove", { file_id: fileId, target_entity: "company" }),
+      400,
+      '"target_document_id" must be a non-empty text',
+    ],
+    [
+      "no target entity",
+      async (fileId) =>
+        admin.call("api/fileMove", {
+          file_id: fileId,
+          target_document_id: (await firstHit(admin, "company"))._id,
+        }),
+      400,
+      '"target_entity" must be a non-empty text',
+    ],
+    [
+      "an unknown file",
+      () =>
+        admin.call("api/fileMove", { file_id: "nope", target_document_id: "x", target_entity: "company" }),
+      404,
+      "File not found",
+    ],
+    [
+      "a target of another entity than named",
+      async (fileId) =>
+        admin.call("api/fileMove", {
+          file_id: fileId,
+          target_document_id: (await firstHit(admin, "company"))._id,
+          target_entity: "order",
+        }),
+      404,
+      "Record not found",
+    ],
+    [
+      "a role that may only view the file's record",
+      async (fileId) =>
+        (await signIn(server, warehouseEmail)).call("api/fileMove", {
+          file_id: fileId,
+          target_document_id: (await firstHit(admin, "location"))._id,
+          target_entity: "location",
+        }),
+      409,
+      "Your role can view but not change Order records",
+    ],
+    [
+      "a role that may only view the target",
+      async (fileId) =>
+        (await signIn(server, salesEmail)).call("api/fileMove", {
+          file_id: fileId,
+          target_document_id: (await firstHit(admin, "item"))._id,
+          target_entity: "item",
+        }),
+      409,
+      "Your role can view but not change Item records",
+    ],
+  ];
+  for (const [name, send, status, error] of refusals) {
+    test(`refuses ${name} with ${status} and leaves the file where it was`, async () => {
+      const { documentId, fileId } = await uploadTo("order", `stays-${status}.txt`);
+      const before = await filesOf(documentId);
+      assert.deepEqual(await send(fileId), { status, body: { error } });
+      assert.deepEqual(await filesOf(documentId), before);
+    });
+  }
+
+  test("hides a file on a record the caller may not see", async () => {
+    const { documentId, fileId } = await uploadTo("contact", "private.txt");
+    const warehouse = await signIn(server, warehouseEmail);
+    const answer = await warehouse.call("api/fileMove", {
+      file_id: fileId,
+      target_document_id: (await firstHit(admin, "location"))._id,
+      target_entity: "location",
+    });
+    assert.deepEqual(answer, { status: 404, body: { error: "File not found" } });
+    assert.ok((await filesOf(documentId)).includes("private.txt"));
+  });
+});
+
 describe("box frame reads", () => {
   test("dialogueFetchLast answers null for a record without notes, 404 for one the caller may not see", async () => {
     const order = await firstHit(admin, "order");

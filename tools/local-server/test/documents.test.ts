@@ -222,6 +222,7 @@ describe("restart", () => {
     const lines = [
       ...order.order_lines,
       { _id: "line-new", line_description: "Added line", line_quantity: 3, line_price: 2.5 },
+      { _tempId: "tmp-1", temp: true, line_description: "Picked in a box", line_quantity: 1 },
     ];
     await admin.ok("api/crudEdit", {
       document: { ...order, order_lines: lines, order_notes: "kept across restart" },
@@ -235,6 +236,14 @@ describe("restart", () => {
     admin = await signIn(server);
     const reloaded = await admin.ok("api/crudFetch", { document_id: order._id, entity: "order" });
     assert.equal(reloaded.order_notes, "kept across restart");
-    assert.deepEqual(reloaded.order_lines.at(-1), lines.at(-1));
+    assert.deepEqual(reloaded.order_lines.at(-2), lines.at(-2));
+    const picked = reloaded.order_lines.at(-1);
+    assert.equal(picked.line_description, "Picked in a box");
+    assert.ok(
+      typeof picked._id === "string" && picked._id.length > 0,
+      "a row added in a box gets an id on save",
+    );
+    assert.equal(picked._tempId, undefined);
+    assert.equal(picked.temp, undefined);
   });
 });

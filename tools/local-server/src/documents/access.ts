@@ -12,15 +12,15 @@ export class DocumentAccess {
 
   /** A record the caller may see; anything else is reported as missing. */
   visible(caller: Caller, id: string, entity?: string): StoredDocument {
-    const document = this.documents.find(id);
-    if (
-      !document ||
-      !caller.rights.canView(document.entity) ||
-      (entity !== undefined && entity !== document.entity)
-    ) {
-      throw notFound("Record not found");
-    }
+    const document = this.find(caller, id);
+    if (!document || (entity !== undefined && entity !== document.entity)) throw notFound("Record not found");
     return document;
+  }
+
+  /** A record the caller may see, or nothing. */
+  find(caller: Caller, id: string): StoredDocument | undefined {
+    const document = this.documents.find(id);
+    return document && caller.rights.canView(document.entity) ? document : undefined;
   }
 
   checkEditable(caller: Caller, entity: string): void {

@@ -61,3 +61,38 @@ export function changedKeys(before: JsonObject, after: JsonObject): string[] {
     (key) => !deepEqual(before[key], after[key]),
   );
 }
+
+const isRow = (value: Json): value is JsonObject =>
+  typeof value === "object" && value !== null && !Array.isArray(value);
+const isNewRow = (row: JsonObject) => row._tempId !== undefined || row.temp === true;
+
+/**
+ * List rows added in a client box carry `_tempId` (and may be marked `temp`) until they are
+ * saved: saving drops both marks, and a new row keeps the `_id` it came with (a row moved
+ * from another record) unless the list already has a row with that id, so the same row
+ * added twice makes two rows; a row without one gets an `_id` of its own.
+ */
+export function withSavedRowIds(fields: JsonObject, newId: () => string): JsonObject {
+  const settled: JsonObject = {};
+  for (const [key, value] of Object.entries(fields)) {
+    if (!Array.isArray(value)) {
+      settled[key] = value;
+      continue;
+    }
+    const used = new Set(
+      value
+        .filter(isRow)
+        .filter((row) => !isNewRow(row))
+        .map((row) => row._id),
+    );
+    settled[key] = value.map((row) => {
+      if (!isRow(row) || !isNewRow(row)) return row;
+      const { temp: _temp, _tempId: _tempIdOfRow, ...saved } = row;
+      const keep = typeof saved._id === "string" && saved._id !== "" && !used.has(saved._id);
+      const id = keep ? (saved._id as string) : newId();
+      used.add(id);
+      return { ...saved, _id: id };
+    });
+  }
+  return settled;
+}

@@ -3,7 +3,14 @@ import type { Catalog, EntityDefinition, Json, JsonObject, LookupDefinition } fr
 import type { Db } from "../database.ts";
 import { badRequest, notFound } from "../http/errors.ts";
 import { ListValues } from "../lookups/listValues.ts";
-import { changedKeys, mergeEdit, referencedId, resolveTemplate, valueAtPath } from "./records.ts";
+import {
+  changedKeys,
+  mergeEdit,
+  referencedId,
+  resolveTemplate,
+  valueAtPath,
+  withSavedRowIds,
+} from "./records.ts";
 
 export interface StoredDocument {
   seq: number;
@@ -217,7 +224,7 @@ export class DocumentStore {
     }
     const revision = stored.revision + 1;
     const record: JsonObject = {
-      ...this.expandReferences(definition, fields),
+      ...this.expandReferences(definition, withSavedRowIds(fields, this.newId)),
       _id: stored.id,
       document_entity: stored.entity,
       document_number: stored.record.document_number,

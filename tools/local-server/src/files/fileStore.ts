@@ -112,6 +112,21 @@ export class FileStore {
     return toFileDoc(row);
   }
 
+  find(id: string): FileDoc | undefined {
+    const row = this.db
+      .prepare(
+        `SELECT id, document_id, entity, file_name, content_type, size, created_date, created_by, status
+         FROM files WHERE id = ?`,
+      )
+      .get(id) as FileRow | undefined;
+    return row && toFileDoc(row);
+  }
+
+  /** Attaches a file to another record; its bytes stay where they are. */
+  move(id: string, documentId: string, entity: string): void {
+    this.db.prepare("UPDATE files SET document_id = ?, entity = ? WHERE id = ?").run(documentId, entity, id);
+  }
+
   forDocument(documentId: string): FileDoc[] {
     const rows = this.db
       .prepare(

@@ -121,12 +121,16 @@ export class LiveHub {
     }
   }
 
-  /** A record's files changed: its open boxes everywhere but in the uploading session (which has the list as its answer). */
-  filesChanged(entity: string, documentId: string, fileDocs: JsonObject[], uploaderSession: string): void {
-    this.io
-      .to(entityRoom(entity))
-      .except(sessionRoom(uploaderSession))
-      .emit("emitWorkspacePatch", { workspaceId: documentId, patch: { file_docs: fileDocs }, dirty: false });
+  /**
+   * A record's files changed: its open boxes everywhere, but not in the uploading session
+   * when it has the list as its answer.
+   */
+  filesChanged(entity: string, documentId: string, fileDocs: JsonObject[], uploaderSession?: string): void {
+    const room = this.io.to(entityRoom(entity));
+    (uploaderSession === undefined ? room : room.except(sessionRoom(uploaderSession))).emit(
+      "emitWorkspacePatch",
+      { workspaceId: documentId, patch: { file_docs: fileDocs }, dirty: false },
+    );
   }
 
   /** An instruction or counter for every window of one user. */

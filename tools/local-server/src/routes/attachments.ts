@@ -1,7 +1,7 @@
 import type { JsonObject } from "../catalog.ts";
 import { cleanFileName } from "../files/fileStore.ts";
 import { receiveUpload } from "../files/receiveUpload.ts";
-import { badRequest } from "../http/errors.ts";
+import { badRequest, notFound } from "../http/errors.ts";
 import { requireId } from "../http/fields.ts";
 import type { Services } from "../services.ts";
 import type { Settings } from "../settings.ts";
@@ -37,6 +37,32 @@ export function registerAttachmentRoutes(
       upload.discard();
       throw error;
     }
+  });
+
+  // The mover's boxes learn of the move like everyone else's, through the live patches
+  // of both records: the client does not read the answer.
+  api.signedIn("fileMove", (body, caller) => {
+    const fileId = requireId(body, "file_id");
+    const targetId = requireId(body, "target_document_id");
+    const targetEntity = requireId(body, "target_entity");
+    const moved = db.transaction(() => {
+      const file = files.find(fileId);
+      // A file on a record the caller may not see does not exist for them.
+      const source = file && access.find(caller, file.file_document_id);
+      if (!file || !source) throw notFound("File not found");
+      const target = access.visible(caller, targetId, targetEntity);
+      access.checkEditable(caller, source.entity);
+      access.checkEditable(caller, target.entity);
+      if (source.id !== target.id) files.move(file._id, target.id, target.entity);
+      return { file, source, target };
+    })();
+    const { source, target } = moved;
+    const targetFiles = files.forDocument(target.id);
+    if (source.id !== target.id) {
+      live.filesChanged(source.entity, source.id, files.forDocument(source.id));
+      live.filesChanged(target.entity, target.id, targetFiles);
+    }
+    return { file_doc: files.find(fileId) ?? moved.file, file_docs: targetFiles };
   });
 
   api.signedIn("filesFetch", (body, caller) => {

@@ -281,7 +281,11 @@ class BusinessSeed {
     if (this.random.chance(0.35)) shipTo.push(location("shipping", "Yard", this.random.pick(places.cities)));
     const saved = this.store.save(
       company,
-      { ...company.record, company_billing_location: billing.id },
+      {
+        ...company.record,
+        company_billing_location: billing.id,
+        company_locations: [billing, ...shipTo].map(locationRow),
+      },
       this.authors[0],
     );
     for (let c = this.random.integer(1, 4); c > 0; c--) this.contact(company, daysAgo, cityIndex);
@@ -394,11 +398,12 @@ class BusinessSeed {
             },
           ]
         : [];
+    const shipTo = this.random.pick(customer.shipTo);
     this.create(
       "order",
       {
         order_customer: customer.company.id,
-        order_ship_to: this.random.pick(customer.shipTo).id,
+        order_ship_to: shipTo.id,
         order_status: status,
         order_date: orderDate.toISOString(),
         order_due_date: new Date(orderDate.getTime() + this.random.integer(2, 10) * dayMs).toISOString(),
@@ -408,6 +413,11 @@ class BusinessSeed {
         // An open order has a follow-up call booked for the day after it came in.
         order_follow_ups: status === "open" ? [new Date(orderDate.getTime() + dayMs).toISOString()] : [],
         order_total: total,
+        order_route: ["Central region", shipTo.record.location_state, shipTo.record.location_city].map(
+          (zone_title) => ({ zone_title }),
+        ),
+        order_time_entries: timeEntries(status, orderDate.getTime(), this.anchor, this.authors),
+        order_related: [],
         order_notes: this.random.pick(this.names.order_notes),
         order_cancel_reason: status === "cancelled" ? "Customer changed plans" : "",
         document_tags: this.random.chance(0.1) ? ["rush"] : [],
@@ -415,6 +425,69 @@ class BusinessSeed {
       daysAgo,
     );
   }
+}
+
+/** A company's location as a row of its locations list. */
+function locationRow(location: StoredDocument): JsonObject {
+  const {
+    location_name,
+    location_purpose,
+    location_street,
+    location_city,
+    location_state,
+    location_zipcode,
+  } = location.record;
+  return {
+    _id: location.id,
+    document_entity: "location",
+    location_name,
+    location_purpose,
+    location_street,
+    location_city,
+    location_state,
+    location_zipcode,
+    location_loc: location.record.location_loc,
+  } as JsonObject;
+}
+
+/**
+ * Time booked on an order being picked: one finished entry with a break, and, on orders
+ * that came in during the last ten days, one still running, so its duration ticks.
+ */
+function timeEntries(status: string, orderTime: number, anchor: number, authors: Author[]): JsonObject[] {
+  if (status !== "picking") return [];
+  const hour = 3600 * 1000;
+  const start = orderTime + 2 * hour;
+  const staff = String(authors[authors.length - 1]?.full_name ?? "Warehouse");
+  const entries: JsonObject[] = [
+    {
+      _id: seededLineId("time0000entry", 0, start),
+      time_staff: staff,
+      time_in_date: new Date(start).toISOString(),
+      time_out_date: new Date(start + 2.5 * hour).toISOString(),
+      time_hours: 2.5,
+      time_default_rate: 40,
+      time_billable: true,
+      time_note: "Picked and packed",
+      time_breaks: [
+        {
+          time_in_date: new Date(start + hour).toISOString(),
+          time_out_date: new Date(start + 1.25 * hour).toISOString(),
+        },
+      ],
+    },
+  ];
+  if (orderTime >= anchor - 10 * 24 * hour) {
+    entries.push({
+      _id: seededLineId("time0000entry", 1, start),
+      time_staff: staff,
+      time_in_date: new Date(start + 3 * hour).toISOString(),
+      time_planned_hours: 1,
+      time_billable: false,
+      time_note: "Loading the truck",
+    });
+  }
+  return entries;
 }
 
 function seededLineId(parent: string, index: number, time: number): string {

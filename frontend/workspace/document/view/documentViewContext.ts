@@ -1,0 +1,43 @@
+import type { PointerEvent } from "react";
+import { createContext, useContext } from "react";
+import type { Rec } from "../../records";
+import type { ChangeMarks } from "./changeMarks";
+
+/** What a drag handle of the view starts: an item, the document it comes from, its field and its ghost label. */
+export interface DocumentDrag {
+  item: Rec;
+  origin: Rec;
+  sourceField: string;
+  ghostLines: [string, string];
+}
+
+export type StartDrag = (drag: DocumentDrag, event: PointerEvent<HTMLElement>) => void;
+
+/** What every fragment of one document view reads: the record, its edits, marks and the box's state. */
+export interface DocumentViewScope {
+  entity: string;
+  documentId: string;
+  record: Rec;
+  /** The newest record, for edits that finish after an await. */
+  latestRecord: () => Rec;
+  updateField: (key: string, value: unknown) => void;
+  readOnly: boolean;
+  diff?: ChangeMarks;
+  arraySummaries?: Rec;
+  onStartDrag?: StartDrag;
+}
+
+export const DocumentViewContext = createContext<DocumentViewScope | null>(null);
+
+export function useDocumentViewScope(): DocumentViewScope {
+  const scope = useContext(DocumentViewContext);
+  if (!scope) throw new Error("a document fragment must be inside <DocumentView>");
+  return scope;
+}
+
+/** Replaces the list under a top-level key with what `change` makes of the newest one. */
+export function updateList(scope: DocumentViewScope, listKey: string, change: (list: Rec[]) => Rec[]): void {
+  const current = scope.latestRecord()[listKey];
+  const list = Array.isArray(current) ? (current as Rec[]) : [];
+  scope.updateField(listKey, change(list));
+}

@@ -1,0 +1,50 @@
+import { type ReactNode, useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { useConfig } from "../config/useConfig";
+import { winElementRegistry } from "../frame/winElementRegistry";
+import { docWindowRegistry } from "../windows/docWindowRegistry";
+import type { DragDescription } from "./dragDescription";
+import { LotDragContext, type LotDragValue } from "./lotDragContext";
+import { runLotDrag } from "./lotDragSession";
+import "./lotDrag.css";
+
+/**
+ * Drags of list rows, documents and files from one box onto another: at most one at a
+ * time. Rows are dropped by the server's drop rules (`dropRules`); files are moved to
+ * the target document with `api/fileMove`.
+ */
+export function LotDragProvider({ children }: { children: ReactNode }) {
+  const { dropRules, postFetch } = useConfig();
+  const [isDragging, setDragging] = useState(false);
+  const endRunning = useRef<(() => void) | null>(null);
+  // The drag reads the rules of the moment it looks for a target.
+  const rules = useRef(dropRules);
+  rules.current = dropRules;
+
+  const startDrag = useCallback(
+    (description: DragDescription) => {
+      if (endRunning.current) return;
+      setDragging(true);
+      endRunning.current = runLotDrag(description, {
+        hitTest: (x, y) => winElementRegistry.hitTest(x, y),
+        documentHandle: (documentId) => docWindowRegistry.get(documentId),
+        dropRules: () => rules.current,
+        moveFile: (file, target) =>
+          postFetch("api/fileMove", {
+            file_id: file._id,
+            target_document_id: target.docId,
+            target_entity: target.entity,
+          }),
+        onEnd: () => {
+          endRunning.current = null;
+          setDragging(false);
+        },
+      });
+    },
+    [postFetch],
+  );
+
+  useEffect(() => () => endRunning.current?.(), []);
+
+  const value = useMemo<LotDragValue>(() => ({ startDrag, isDragging }), [startDrag, isDragging]);
+  return <LotDragContext.Provider value={value}>{children}</LotDragContext.Provider>;
+}

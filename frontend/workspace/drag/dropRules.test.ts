@@ -1,0 +1,181 @@
+import { describe, expect, it } from "vitest";
+import { type DragDescription, ghostLines } from "./dragDescription";
+import { droppedRow, findDropRule, resolveDropTemplate, tabBarKey } from "./dropRules";
+
+const dropRules = {
+  order: {
+    order_lines: {
+      order: { drop_transfer_key: "order_lines" },
+      invoice: { drop_target_key: "invoice_lines", drop_target_defaults: { line: "$self" } },
+      company: { drop_target_defaults: { line: "$self" } },
+      contact: "not a rule",
+    },
+  },
+  item: {
+    _id: { order: { drop_target_key: "order_lines" } },
+  },
+};
+
+describe("findDropRule", () => {
+  it.each([
+    ["a transfer rule", "order", "order_lines", "order", { kind: "transfer", listKey: "order_lines" }],
+    [
+      "a build rule",
+      "order",
+      "order_lines",
+      "invoice",
+      { kind: "build", listKey: "invoice_lines", defaults: { line: "$self" } },
+    ],
+    [
+      "a build rule without defaults",
+      "item",
+      "_id",
+      "order",
+      { kind: "build", listKey: "order_lines", defaults: {} },
+    ],
+    ["no rule for the target entity", "order", "order_lines", "location", null],
+    ["no rule for the source field", "order", "order_payments", "order", null],
+    ["no rule for the source entity", "location", "order_lines", "order", null],
+    ["a rule naming no list", "order", "order_lines", "company", null],
+    ["a rule that is no object", "order", "order_lines", "contact", null],
+  ])("%s", (_, sourceEntity, sourceField, targetEntity, expected) => {
+    expect(findDropRule(dropRules, sourceEntity, sourceField, targetEntity)).toEqual(expected);
+  });
+
+  it("finds nothing in empty or malformed rules", () => {
+    expect(findDropRule({}, "order", "order_lines", "order")).toBeNull();
+    expect(findDropRule({ order: ["order_lines"] }, "order", "0", "order")).toBeNull();
+  });
+});
+
+describe("resolveDropTemplate", () => {
+  const sources = {
+    row: { lot_id: "L1", lot_item: { item_name: "Bolt" }, qty: 4 },
+    source: { _id: "S", document_number: "ORD-1", customer: { name: "Acme" } },
+    target: { _id: "T", document_number: "INV-7" },
+  };
+  it.each([
+    ["$self", sources.row],
+    ["$source", sources.source],
+    ["$target", sources.target],
+    ["$source.document_number", "ORD-1"],
+    ["$source.customer.name", "Acme"],
+    ["$target.document_number", "INV-7"],
+    ["$lot_item.item_name", "Bolt"],
+    ["$qty", 4],
+    ["$missing.deeper", undefined],
+    ["$target.missing", undefined],
+    [
+      ["$qty", "$target._id", 3],
+      [4, "T", 3],
+    ],
+    ["plain text", "plain text"],
+    ["costs $5", "costs $5"],
+    [7, 7],
+    [null, null],
+    [{ nested: "$qty" }, { nested: "$qty" }],
+  ])("%j", (template, expected) => {
+    expect(resolveDropTemplate(template, sources)).toEqual(expected);
+  });
+});
+
+describe("droppedRow", () => {
+  const row = { _id: "lot-1", lot_units: 5, lot_item: { item_name: "Bolt" } };
+  const sources = { row, source: { document_number: "ORD-1" }, target: { document_number: "ORD-2" } };
+
+  it("copies the dragged row for a transfer and marks it new", () => {
+    const dropped = droppedRow({ kind: "transfer", listKey: "order_lines" }, sources);
+    expect(dropped).toMatchObject({ ...row, temp: true });
+    expect(dropped.lot_item).not.toBe(row.lot_item);
+  });
+
+  it("builds a row from the templates and marks it new", () => {
+    const dropped = droppedRow(
+      {
+        kind: "build",
+        listKey: "moves",
+        defaults: {
+          move_lot: "$self",
+          from: "$source.document_number",
+          to: "$target.document_number",
+          units: "$lot_units",
+          note: "moved",
+        },
+      },
+      sources,
+    );
+    const { _tempId, ...fields } = dropped;
+    expect(fields).toEqual({
+      move_lot: row,
+      from: "ORD-1",
+      to: "ORD-2",
+      units: 5,
+      note: "moved",
+      temp: true,
+    });
+    expect(fields.move_lot).not.toBe(row);
+  });
+
+  it("gives every drop its own row, so the same row dropped twice makes two", () => {
+    const rule = { kind: "transfer", listKey: "order_lines" } as const;
+    const first = droppedRow(rule, sources);
+    const second = droppedRow(rule, sources);
+    expect(first._tempId).toEqual(expect.any(String));
+    expect(second._tempId).not.toBe(first._tempId);
+  });
+});
+
+describe("ghostLines", () => {
+  const base: DragDescription = { lotRow: {}, sourceEntity: "order", sourceField: "order_lines" };
+  it.each([
+    ["given lines", { ghostLine1: "Bolt", ghostLine2: "4 x $2.00" }, {}, ["Bolt", "4 x $2.00"]],
+    [
+      "the item's memo",
+      {},
+      { lot_item: { item_memo: "Hex bolt" }, lot_available_units: 12 },
+      ["Hex bolt", "available: 12"],
+    ],
+    [
+      "the item's entity",
+      {},
+      { lot_item: { entity: "item" }, lot_available_units: 0 },
+      ["ITEM", "available: 0"],
+    ],
+    ["nothing known", {}, {}, ["ITEM", "available: —"]],
+    [
+      "empty given lines",
+      { ghostLine1: "", ghostLine2: "" },
+      { lot_item: { entity: "lot" } },
+      ["LOT", "available: —"],
+    ],
+  ])("%s", (_, lines, lotRow, expected) => {
+    expect(ghostLines({ ...base, ...lines, lotRow })).toEqual(expected);
+  });
+});
+
+describe("tabBarKey", () => {
+  const config = (sections: unknown[]) => ({ workspaceSchema: { sections } });
+  it.each([
+    [
+      "the tab bar's key",
+      config([
+        { section_type: "text_fragment", section_key: "a" },
+        { section_type: "section_tabs", section_key: "meta__order_tab" },
+      ]),
+      "meta__order_tab",
+    ],
+    [
+      "the first tab bar",
+      config([
+        { section_type: "section_tabs", section_key: "one" },
+        { section_type: "section_tabs", section_key: "two" },
+      ]),
+      "one",
+    ],
+    ["a tab bar without a key", config([{ section_type: "section_tabs" }]), "meta__active_tab"],
+    ["no tab bar", config([]), "meta__active_tab"],
+    ["no configuration", undefined, "meta__active_tab"],
+  ])("%s", (_, boxConfig, expected) => {
+    expect(tabBarKey(boxConfig)).toBe(expected);
+  });
+});

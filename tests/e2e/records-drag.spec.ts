@@ -1,0 +1,182 @@
+import { expect, type Locator, type Page, test } from "@playwright/test";
+import { type StartedServer, startServer } from "../../tools/local-server/test-support/startServer.mjs";
+import { signInInBrowser } from "../support/browserSignIn";
+import { chooseList, listRows } from "../support/workspacePage";
+
+// Dragging between boxes in Chromium against a real local server: an item row of the
+// lookup list dropped onto an order builds an order line by the server's drop rule, and
+// a file dragged from one record's files panel moves to another record. Both are read
+// back from the server after a reload.
+
+let server: StartedServer;
+
+test.beforeAll(async () => {
+  server = await startServer();
+});
+test.afterAll(async () => {
+  await server?.stop();
+});
+
+const rows = listRows;
+const dock = (page: Page, side: "left" | "right") => page.locator(`[data-box-id="dock-${side}"]`);
+
+async function recordOf(box: Locator): Promise<Record<string, unknown>> {
+  await expect(box.getByLabel("Record")).toHaveValue(/"_id"/);
+  return JSON.parse(await box.getByLabel("Record").inputValue());
+}
+
+async function centreOf(locator: Locator): Promise<{ x: number; y: number }> {
+  const rect = await locator.boundingBox();
+  if (!rect) throw new Error("not on screen");
+  return { x: rect.x + rect.width / 2, y: rect.y + rect.height / 2 };
+}
+
+/** Presses on `from`, moves onto `to` and waits there; the caller releases. */
+async function dragOnto(page: Page, from: Locator, to: Locator) {
+  const start = await centreOf(from);
+  const end = await centreOf(to);
+  await page.mouse.move(start.x, start.y);
+  await page.mouse.down();
+  await page.mouse.move(start.x + 20, start.y + 4, { steps: 4 });
+  await page.mouse.move(end.x, end.y, { steps: 8 });
+}
+
+/** Shows a list by its section and title, e.g. ("Sales", "Orders"). */
+async function showList(page: Page, list: string) {
+  const [section, title] = list.split(" · ");
+  await chooseList(page, section, title);
+}
+
+async function openInDock(page: Page, list: string, index: number, side: "left" | "right") {
+  await showList(page, list);
+  await rows(page).nth(index).click();
+  await expect(dock(page, side).getByLabel("Record")).toHaveValue(/"_id"/);
+}
+
+test("an item row dropped on an order builds an order line that a save keeps", async ({ page }) => {
+  await signInInBrowser(page, server, { os_dock_capacity: "1" });
+  await openInDock(page, "Sales · Orders", 0, "left");
+  const order = dock(page, "left");
+  const before = await recordOf(order);
+  const linesBefore = (before.order_lines as unknown[]).length;
+
+  await showList(page, "Warehouse · Items");
+  const item = rows(page).first();
+  const itemName = (await item.locator('[data-column="item_name"]').textContent()) ?? "";
+
+  await dragOnto(page, item, order.getByLabel("Record"));
+  await expect(page.locator(".os-lot-ghost")).toBeVisible();
+  await expect(order).toHaveAttribute("data-drop-target", "");
+  // Hovering switches the order to the tab of the list that takes the drop.
+  expect((await recordOf(order)).meta__order_tab).toBe("order_lines");
+  await page.mouse.up();
+
+  await expect(page.locator(".os-lot-ghost")).toHaveCount(0);
+  await expect(order).not.toHaveAttribute("data-drop-target");
+  const dropped = await recordOf(order);
+  const lines = dropped.order_lines as Record<string, unknown>[];
+  expect(lines).toHaveLength(linesBefore + 1);
+  expect(lines[0]).toMatchObject({
+    line_description: itemName,
+    line_quantity: 1,
+    line_item: { _id: expect.any(String) },
+    temp: true,
+  });
+  // The click that ended the drag did not open the item.
+  await expect(page.locator(".os-box--float")).toHaveCount(0);
+
+  await order.getByRole("button", { name: "unsaved" }).click();
+  await expect(order.getByRole("button", { name: "saved" })).toBeVisible();
+
+  await page.reload();
+  const reloaded = await recordOf(dock(page, "left"));
+  const savedLines = reloaded.order_lines as Record<string, unknown>[];
+  expect(savedLines).toHaveLength(linesBefore + 1);
+  expect(savedLines[0]).toMatchObject({ line_description: itemName, _id: expect.any(String) });
+  expect(savedLines[0]).not.toHaveProperty("temp");
+});
+
+test("Escape ends a drag without dropping, and a row dropped on its own record's box adds nothing", async ({
+  page,
+}) => {
+  await signInInBrowser(page, server, { os_dock_capacity: "1" });
+  await openInDock(page, "Sales · Orders", 1, "left");
+  const order = dock(page, "left");
+  const before = await recordOf(order);
+
+  await showList(page, "Warehouse · Items");
+  await dragOnto(page, rows(page).first(), order.getByLabel("Record"));
+  await expect(order).toHaveAttribute("data-drop-target", "");
+  await page.keyboard.press("Escape");
+  await expect(page.locator(".os-lot-ghost")).toHaveCount(0);
+  await expect(order).not.toHaveAttribute("data-drop-target");
+  await page.mouse.up();
+  expect((await recordOf(order)).order_lines).toEqual(before.order_lines);
+
+  // No rule takes an order row onto an order, and the box shows the dragged record itself.
+  await showList(page, "Sales · Orders");
+  await dragOnto(page, rows(page).nth(1), order.getByLabel("Record"));
+  await expect(page.locator(".os-lot-ghost")).toBeVisible();
+  await expect(order).not.toHaveAttribute("data-drop-target");
+  await page.mouse.up();
+  expect((await recordOf(order)).order_lines).toEqual(before.order_lines);
+  await expect(order.getByRole("button", { name: "saved" })).toBeVisible();
+});
+
+async function uploadFile(documentId: string, entity: string, name: string) {
+  const auth = await fetch(`${server.baseUrl}api/auth`, {
+    method: "POST",
+    headers: { "Content-Type": "application/json" },
+    body: JSON.stringify({ email: server.demoEmail, password: server.demoPassword }),
+  });
+  const { accessToken } = (await auth.json()) as { accessToken: string };
+  const form = new FormData();
+  form.append("folder_entity", entity);
+  form.append("folder_document_id", documentId);
+  form.append("file", new Blob(["moved between records"], { type: "text/plain" }), name);
+  const answer = await fetch(`${server.baseUrl}api/addFile`, {
+    method: "POST",
+    headers: { Authorization: `Bearer ${accessToken}` },
+    body: form,
+  });
+  expect(answer.status).toBe(200);
+}
+
+/** Opens the box's files panel afresh, which reads the record's files from the server. */
+async function filesOf(page: Page, box: Locator): Promise<Locator> {
+  const button = box.getByRole("button", { name: "files", exact: true });
+  if (await box.locator(".os-files").isVisible()) await button.click();
+  const fetched = page.waitForResponse((response) => response.url().endsWith("api/filesFetch"));
+  await button.click();
+  await fetched;
+  return box.locator(".os-files");
+}
+
+test("a file dragged from one record's files onto another record moves there", async ({ page }) => {
+  // A narrow list column leaves both dock columns wide enough for their footers.
+  await signInInBrowser(page, server, { os_dock_capacity: "2", os_data_left_width: "300" });
+  await openInDock(page, "Sales · Companies", 0, "left");
+  await openInDock(page, "Sales · Companies", 1, "right");
+  const from = dock(page, "left");
+  const to = dock(page, "right");
+  await uploadFile(String((await recordOf(from))._id), "company", "moving-notes.txt");
+
+  const fromFiles = await filesOf(page, from);
+  await expect(fromFiles.getByText("moving-notes.txt")).toBeVisible();
+  await dragOnto(
+    page,
+    fromFiles.getByRole("button", { name: "Drag moving-notes.txt to another record" }),
+    to,
+  );
+  await expect(to).toHaveAttribute("data-drop-target", "");
+  const moved = page.waitForResponse((response) => response.url().endsWith("api/fileMove"));
+  await page.mouse.up();
+  expect((await moved).status()).toBe(200);
+
+  await expect((await filesOf(page, to)).getByText("moving-notes.txt")).toBeVisible();
+  await expect((await filesOf(page, from)).getByText("moving-notes.txt")).toHaveCount(0);
+
+  await page.reload();
+  await expect((await filesOf(page, dock(page, "right"))).getByText("moving-notes.txt")).toBeVisible();
+  await expect((await filesOf(page, dock(page, "left"))).getByText("moving-notes.txt")).toHaveCount(0);
+});
