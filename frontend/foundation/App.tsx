@@ -1,6 +1,12 @@
 import { useState } from "react";
+import { SupportButtons } from "../support/SupportButtons";
+import { SupportOverlays } from "../support/SupportOverlays";
+import { SupportProvider } from "../support/SupportProvider";
+import { useSupport } from "../support/useSupport";
+import { SectionMenu } from "../workspace/bars/SectionMenu";
 import { ConfigProvider } from "../workspace/config/ConfigProvider";
 import { LotDragProvider } from "../workspace/drag/LotDragProvider";
+import { LiveUpdateProvider } from "../workspace/live/LiveUpdateProvider";
 import { WorkspaceSearch } from "../workspace/search/WorkspaceSearch";
 import { useWorkspaceBody, WorkspaceScreen } from "../workspace/WorkspaceScreen";
 import { useWorkSpaceActions, useWorkSpaceState } from "../workspace/windows/useWorkSpace";
@@ -53,10 +59,13 @@ function SignedInApp() {
         <WorkSpaceProvider>
           <ToastProvider>
             <ConfigProvider request_os={CLIENT_IDENTITY}>
-              {/* Here, outermost first: the live-update connection and the support session. */}
-              <LotDragProvider>
-                <AppBody />
-              </LotDragProvider>
+              <LiveUpdateProvider>
+                <SupportProvider>
+                  <LotDragProvider>
+                    <AppBody />
+                  </LotDragProvider>
+                </SupportProvider>
+              </LiveUpdateProvider>
             </ConfigProvider>
           </ToastProvider>
         </WorkSpaceProvider>
@@ -73,10 +82,16 @@ function AppBody() {
   useWorkspaceBody();
   const { dockCapacity } = useWorkSpaceState();
   const { setDockCapacity } = useWorkSpaceActions();
+  const support = useSupport();
   return (
     <div className="os-app" data-mode={mode}>
-      <AppTopBar mode={mode} onOpenSettings={() => setSettingsOpen(true)}>
-        {mode === "operations" && <WorkspaceSearch />}
+      <AppTopBar mode={mode} onOpenSettings={() => setSettingsOpen(true)} trailing={<SupportButtons />}>
+        {mode === "operations" && (
+          <>
+            <SectionMenu />
+            <WorkspaceSearch />
+          </>
+        )}
       </AppTopBar>
       {/* The administration shell takes the body in admin mode. */}
       <main className="os-app__body">{mode === "operations" && <WorkspaceScreen />}</main>
@@ -87,8 +102,16 @@ function AppBody() {
         onModeChange={setMode}
         dockCapacity={dockCapacity}
         onDockCapacityChange={setDockCapacity}
+        support={{
+          sharing: support.sharingActive,
+          pending: support.pending,
+          agentOnline: support.agentOnline,
+          requestSupport: support.requestSupport,
+        }}
       />
       <ToastView />
+      {/* Both modes: the pointers are drawn wherever the window is shared from. */}
+      <SupportOverlays />
     </div>
   );
 }

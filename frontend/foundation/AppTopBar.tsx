@@ -3,22 +3,27 @@ import type { AppMode } from "./appMode";
 import { dragRegion } from "./bridge";
 import { logos } from "./logos";
 import { Tooltip } from "./Tooltip";
+import { useDarkTheme } from "./useDocumentTheme";
 import { WindowControls } from "./WindowControls";
 
 /**
- * The signed-in top bar: the logo that opens the settings, a drag region and the window
- * controls, with the mode's own tools (the workspace's search) after the name. The workspace
- * and the admin shell each bring a richer bar of their own.
+ * The signed-in top bar: the logo (by theme) that opens the settings, the mode's own tools
+ * (the workspace's section menu and search), a drag region, what goes at the right end
+ * (`trailing`: the support buttons) and the environment tag with the window controls. The
+ * bar's background and the space are the window's drag area.
  */
 export function AppTopBar({
   mode,
   onOpenSettings,
+  trailing,
   children,
 }: {
   mode: AppMode;
   onOpenSettings: () => void;
+  trailing?: ReactNode;
   children?: ReactNode;
 }) {
+  const dark = useDarkTheme();
   return (
     <header className="os-titlebar" {...dragRegion}>
       <Tooltip content="Settings" placement="bottom" position="left">
@@ -28,12 +33,13 @@ export function AppTopBar({
           aria-label="Settings"
           onClick={onOpenSettings}
         >
-          <img className="os-titlebar__logo" src={logos.colour} alt="" />
+          <img className="os-titlebar__logo" src={dark ? logos.dark : logos.colour} alt="" />
         </button>
       </Tooltip>
-      <span className="os-titlebar__name">{mode === "admin" ? "Administration" : "Operations"}</span>
+      {mode === "admin" && <span className="os-titlebar__name">Administration</span>}
       {children}
       <span className="os-titlebar__space" {...dragRegion} />
+      {trailing}
       <WindowControls />
     </header>
   );

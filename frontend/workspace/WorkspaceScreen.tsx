@@ -1,10 +1,10 @@
 import { useEffect, useRef } from "react";
+import { WorkspaceBottomBar } from "./bars/WorkspaceBottomBar";
 import { useConfig } from "./config/useConfig";
 import { DockColumns } from "./frame/DockColumns";
 import { FloatLayer } from "./frame/FloatLayer";
 import { installFileDropRouting } from "./frame/fileDropRouting";
-import { LookupColumn } from "./lookup/LookupColumn";
-import { MinimisedBoxBar } from "./MinimisedBoxBar";
+import { LookupView } from "./lookup/LookupView";
 import { globalBoxHooks } from "./windows/globalBoxHooks";
 import "./workspace.css";
 
@@ -35,9 +35,9 @@ export function WorkspaceScreen() {
   return (
     <div className="os-workspace">
       <div className="os-workspace__columns">
-        <DockColumns renderList={(compact) => <LookupColumn compact={compact} />} />
+        <DockColumns renderList={() => <LookupView />} />
       </div>
-      <MinimisedBoxBar />
+      <WorkspaceBottomBar />
       <FloatLayer />
     </div>
   );

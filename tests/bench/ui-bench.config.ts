@@ -1,7 +1,7 @@
 import { defineConfig } from "@playwright/test";
 import { chromiumLaunchOptions } from "../support/chromium";
 
-// The UI benchmark: chart first-draw and sound scheduling times in Debian's Chromium,
+// The UI benchmark: chart first-draw, document first-paint and sound scheduling times in Debian's Chromium,
 // printed as a table (`npm run bench:ui`). It measures; it never fails on a figure.
 export default defineConfig({
   testDir: ".",

@@ -3,14 +3,23 @@ import { expect, test } from "../support/gallery";
 // Figures from the production build of the development galleries. Charts: milliseconds
 // from mounting with 200 points until every mark is in the page and laid out. Sound:
 // milliseconds to build and start the save chord's graph on the page's audio context.
+// Document view: milliseconds from mounting a record of 200 sections with a tab list of
+// 500 rows until every row is in the page and laid out.
 
 const POINTS = 200;
 const CHART_RUNS = 20;
 const SOUND_RUNS = 200;
+const SECTIONS = 200;
+const LIST_ROWS = 500;
+const DOCUMENT_RUNS = 20;
 
 interface ChartLab {
   kinds: string[];
   measureFirstDraw(kind: string, points: number): Promise<number>;
+}
+
+interface DocumentLab {
+  measureFirstPaint(sections: number, rows: number): number;
 }
 
 interface SoundLab {
@@ -59,6 +68,20 @@ test("charts: first full draw with 200 points", async ({ page, galleryUrl }) => 
   expect(rows).toHaveLength(kinds.length);
 });
 
+test("document view: first paint of a large record", async ({ page, galleryUrl }) => {
+  await page.goto(`${galleryUrl}/document.html?bench`);
+  await page.evaluate(() => document.fonts.ready);
+  const times = await page.evaluate(
+    ([sections, rows, runs]) => {
+      const lab = (window as unknown as { documentLab: DocumentLab }).documentLab;
+      return Array.from({ length: runs }, () => lab.measureFirstPaint(sections, rows));
+    },
+    [SECTIONS, LIST_ROWS, DOCUMENT_RUNS + 1] as const,
+  );
+  const [first = 0, ...warm] = times;
+  rows.push(row(`document ${SECTIONS}+${LIST_ROWS}`, first, warm, "≤ 100 ms to first paint"));
+});
+
 test("sound: build and start the save chord", async ({ page, galleryUrl }) => {
   await page.goto(`${galleryUrl}/sound.html`);
   await expect(page.getByText(/peak at full volume …/)).toHaveCount(0, { timeout: 30_000 });
@@ -72,6 +95,6 @@ test("sound: build and start the save chord", async ({ page, galleryUrl }) => {
 
 test.afterAll(() => {
   const header = `${"measure (ms)".padEnd(22)}${["first", "min", "median", "p95"].map((h) => h.padStart(9)).join("")}   target`;
-  const title = `UI benchmark: ${POINTS} chart points; ${CHART_RUNS} warm chart runs, ${SOUND_RUNS} warm sound runs`;
+  const title = `UI benchmark: ${POINTS} chart points; ${CHART_RUNS} warm chart runs, ${SOUND_RUNS} warm sound runs; document of ${SECTIONS} sections and ${LIST_ROWS} list rows, ${DOCUMENT_RUNS} warm runs`;
   console.log(["", title, header, ...rows, ""].join("\n"));
 });

@@ -72,7 +72,7 @@ test("workspace benchmark", async () => {
     // the last box appeared), and until every record has loaded into its box.
     const boxes = await app.executeAsync<{ drawn: number; loaded: number }>(
       `const done = arguments[0];
-       const rows = [...document.querySelectorAll(".os-lookup__row")].slice(0, 20);
+       const rows = [...document.querySelectorAll("[data-row-id]")].slice(0, 20);
        const start = performance.now();
        for (const row of rows) row.click();
        let drawn = 0;

@@ -38,7 +38,7 @@ async function dockRow(index: number): Promise<string> {
   await waitFor(
     async () => !(await app.execute<boolean>(`return !!document.querySelector('[data-box-id="dock-left"]')`)),
   );
-  await app.execute("document.querySelectorAll('.os-lookup__row')[arguments[0]].click()", index);
+  await app.execute("document.querySelectorAll('[data-row-id]')[arguments[0]].click()", index);
   await waitFor(() =>
     app.execute<boolean>(
       `return /"_id"/.test(document.querySelector('[data-box-id="dock-left"] textarea.os-json__text')?.value ?? "")`,

@@ -1,6 +1,7 @@
 import { expect, type Locator, type Page, test } from "@playwright/test";
 import { type StartedServer, startServer } from "../../tools/local-server/test-support/startServer.mjs";
 import { signInInBrowser } from "../support/browserSignIn";
+import { chooseList, listRows } from "../support/workspacePage";
 
 // Dragging between boxes in Chromium against a real local server: an item row of the
 // lookup list dropped onto an order builds an order line by the server's drop rule, and
@@ -16,7 +17,7 @@ test.afterAll(async () => {
   await server?.stop();
 });
 
-const rows = (page: Page) => page.locator(".os-lookup__row");
+const rows = listRows;
 const dock = (page: Page, side: "left" | "right") => page.locator(`[data-box-id="dock-${side}"]`);
 
 async function recordOf(box: Locator): Promise<Record<string, unknown>> {
@@ -40,8 +41,14 @@ async function dragOnto(page: Page, from: Locator, to: Locator) {
   await page.mouse.move(end.x, end.y, { steps: 8 });
 }
 
+/** Shows a list by its section and title, e.g. ("Sales", "Orders"). */
+async function showList(page: Page, list: string) {
+  const [section, title] = list.split(" · ");
+  await chooseList(page, section, title);
+}
+
 async function openInDock(page: Page, list: string, index: number, side: "left" | "right") {
-  await page.getByLabel("List").selectOption({ label: list });
+  await showList(page, list);
   await rows(page).nth(index).click();
   await expect(dock(page, side).getByLabel("Record")).toHaveValue(/"_id"/);
 }
@@ -53,10 +60,9 @@ test("an item row dropped on an order builds an order line that a save keeps", a
   const before = await recordOf(order);
   const linesBefore = (before.order_lines as unknown[]).length;
 
-  await page.getByLabel("List").selectOption({ label: "Warehouse · Items" });
-  await expect(rows(page).first()).toBeVisible();
+  await showList(page, "Warehouse · Items");
   const item = rows(page).first();
-  const itemName = (await item.locator(".os-lookup__title").textContent()) ?? "";
+  const itemName = (await item.locator('[data-column="item_name"]').textContent()) ?? "";
 
   await dragOnto(page, item, order.getByLabel("Record"));
   await expect(page.locator(".os-lot-ghost")).toBeVisible();
@@ -98,7 +104,7 @@ test("Escape ends a drag without dropping, and a row dropped on its own record's
   const order = dock(page, "left");
   const before = await recordOf(order);
 
-  await page.getByLabel("List").selectOption({ label: "Warehouse · Items" });
+  await showList(page, "Warehouse · Items");
   await dragOnto(page, rows(page).first(), order.getByLabel("Record"));
   await expect(order).toHaveAttribute("data-drop-target", "");
   await page.keyboard.press("Escape");
@@ -108,7 +114,7 @@ test("Escape ends a drag without dropping, and a row dropped on its own record's
   expect((await recordOf(order)).order_lines).toEqual(before.order_lines);
 
   // No rule takes an order row onto an order, and the box shows the dragged record itself.
-  await page.getByLabel("List").selectOption({ label: "Sales · Orders" });
+  await showList(page, "Sales · Orders");
   await dragOnto(page, rows(page).nth(1), order.getByLabel("Record"));
   await expect(page.locator(".os-lot-ghost")).toBeVisible();
   await expect(order).not.toHaveAttribute("data-drop-target");

@@ -19,7 +19,7 @@ const notes = (box: Locator) => box.locator('[data-field-key="order_notes"]').ge
 
 async function openFirstOrder(page: Page): Promise<{ box: Locator; id: string }> {
   await signInInBrowser(page, server, { os_dock_capacity: "0" });
-  await page.locator(".os-lookup__row").first().click();
+  await page.locator("[data-row-id]").first().click();
   const box = floating(page).first();
   await expect(notes(box)).toBeVisible();
   return { box, id: (await box.getAttribute("data-box-id")) ?? "" };
@@ -54,10 +54,11 @@ test("an edit saves with a 'saving' state of at least 800 ms and is there after 
 }) => {
   const { box } = await openFirstOrder(page);
   await notes(box).fill("ring the bell twice");
-  // The save button's texts, timed in the page as they appear.
+  // The save button's texts as they appear, and the press that starts the save, timed in the page.
   await page.evaluate(() => {
     const states: [string, number][] = [];
     (window as unknown as { saveStates: typeof states }).saveStates = states;
+    document.addEventListener("click", () => states.push(["pressed", performance.now()]), true);
     new MutationObserver(() => {
       const text = document.querySelector(".os-box__save")?.textContent ?? "";
       if (states.at(-1)?.[0] !== text) states.push([text, performance.now()]);
@@ -68,10 +69,17 @@ test("an edit saves with a 'saving' state of at least 800 ms and is there after 
   const states = await page.evaluate(
     () => (window as unknown as { saveStates: [string, number][] }).saveStates,
   );
-  const saving = states.findIndex(([text]) => text === "saving");
-  expect(states.slice(saving).map(([text]) => text)).toEqual(["saving", "saved"]);
-  // Measured from the first paint of "saving", a frame after the save began.
-  expect(states[saving + 1][1] - states[saving][1]).toBeGreaterThanOrEqual(780);
+  // From the press on (other changes of the page may repeat "unsaved" before the save shows).
+  const fromPress = states.slice(states.findIndex(([text]) => text === "pressed"));
+  expect(fromPress.map(([text]) => text).filter((text) => text !== "unsaved")).toEqual([
+    "pressed",
+    "saving",
+    "saved",
+  ]);
+  // The save starts within the press, so "saved" can come no sooner than 800 ms after it.
+  const pressedAt = fromPress[0]?.[1] ?? 0;
+  const savedAt = fromPress.find(([text]) => text === "saved")?.[1] ?? 0;
+  expect(savedAt - pressedAt).toBeGreaterThanOrEqual(800);
 
   const reloaded = await reloadAndRestore(page);
   await expect(notes(reloaded)).toHaveValue("ring the bell twice");
@@ -99,7 +107,14 @@ test("edits left unsaved are offered back after a reload, and a confirmed close 
   const { box } = await openFirstOrder(page);
   const saved = await notes(box).inputValue();
   await notes(box).fill("typed, never saved");
-  await page.waitForTimeout(600);
+  // The journal is written a moment after typing; wait for it rather than for a fixed time.
+  await expect
+    .poll(() =>
+      page.evaluate(() =>
+        Object.keys(localStorage).some((key) => localStorage.getItem(key)?.includes("typed, never saved")),
+      ),
+    )
+    .toBe(true);
 
   let reloaded = await reloadAndRestore(page);
   await expect(reloaded.getByRole("button", { name: "Restore unsaved edits" })).toBeVisible();
@@ -116,7 +131,7 @@ test("edits left unsaved are offered back after a reload, and a confirmed close 
   await reloaded.getByRole("button", { name: "close" }).click();
   await page.getByRole("button", { name: "Confirm" }).click();
   await expect(floating(page)).toHaveCount(0);
-  await page.locator(".os-lookup__row").first().click();
+  await page.locator("[data-row-id]").first().click();
   reloaded = floating(page).first();
   await expect(notes(reloaded)).toHaveValue(saved);
   await expect(reloaded.getByRole("button", { name: "Restore unsaved edits" })).toHaveCount(0);

@@ -30,7 +30,7 @@ async function searchFor(page: Page, text: string): Promise<unknown[]> {
 
 test("the super search finds a company by its name and opens it in a floating box", async ({ page }) => {
   await signInInBrowser(page, server);
-  await expect(page.locator(".os-lookup__row").first()).toBeVisible();
+  await expect(page.locator("[data-row-id]").first()).toBeVisible();
   const sent = await searchFor(page, "lone star hard");
   expect(sent).toEqual([{ q: "lone star hard" }]);
 

@@ -1,6 +1,7 @@
 import { expect, type Locator, type Page, test } from "@playwright/test";
 import { type StartedServer, startServer } from "../../tools/local-server/test-support/startServer.mjs";
 import { signInInBrowser } from "../support/browserSignIn";
+import { chooseList, listRows, sectionMenuButton } from "../support/workspacePage";
 
 // The operations workspace in Chromium against a real local server: the configured
 // lookup, paging and filtering, records opening into the dock columns and floating
@@ -18,12 +19,12 @@ test.afterAll(async () => {
 const signIn = (page: Page, storage: Record<string, string> = {}, email = server.demoEmail) =>
   signInInBrowser(page, server, storage, email);
 
-const rows = (page: Page) => page.locator(".os-lookup__row");
+const rows = (page: Page) => listRows(page);
 const box = (page: Page, id: string) => page.locator(`[data-box-id="${id}"]`);
 const floating = (page: Page) => page.locator(".os-box--float");
 
 async function rowTitle(row: Locator): Promise<string> {
-  return (await row.locator(".os-lookup__title").textContent()) ?? "";
+  return (await row.textContent()) ?? "";
 }
 
 /** Drags from `fromLeft` pixels inside the element's left edge (a box dragged far right is mostly off screen). */
@@ -42,7 +43,7 @@ async function dragBy(page: Page, handle: Locator, dx: number, dy: number, fromL
 test("the configured lookup loads, pages and filters through the server", async ({ page }) => {
   // A user of its own: the server remembers each user's last lookup.
   await signIn(page, {}, "maya.ortiz@quorvel.local");
-  await expect(page.getByLabel("List")).toHaveValue("Sales\u0000order");
+  await expect(sectionMenuButton(page)).toHaveText("Orders");
   await expect(rows(page)).toHaveCount(25);
   await expect(page.getByRole("textbox", { name: "Page" })).toHaveValue("1");
   const firstOnPageOne = await rowTitle(rows(page).first());
@@ -60,21 +61,28 @@ test("the configured lookup loads, pages and filters through the server", async 
   await page.getByRole("textbox", { name: "Page" }).fill("1");
   await page.getByRole("textbox", { name: "Page" }).press("Enter");
   await expect(page.getByRole("textbox", { name: "Page" })).toHaveValue("1");
-  await expect(rows(page).first().locator(".os-lookup__title")).toHaveText(firstOnPageOne);
+  await expect(rows(page).first()).toHaveText(firstOnPageOne);
 
   // Filter the companies by name.
-  await page.getByLabel("List").selectOption({ label: "Sales · Companies" });
-  await expect(rows(page).first()).toBeVisible();
-  const name = (await rowTitle(rows(page).first())).split(" ")[0] ?? "";
+  await chooseList(page, "Sales", "Companies");
+  const nameCells = page.locator('[data-row-id] [data-column="company_name"]');
+  const name = ((await nameCells.first().textContent()) ?? "").split(" ")[0] ?? "";
+  const filterBy = async (text: string) => {
+    await page.getByRole("button", { name: "Filter", exact: true }).click();
+    await page.getByRole("dialog", { name: "Filter" }).getByLabel("Name", { exact: true }).fill(text);
+    await page.getByRole("dialog", { name: "Filter" }).getByRole("button", { name: "Apply" }).click();
+  };
   const filtered = page.waitForRequest((request) => request.url().endsWith("api/updateLookup"));
-  await page.getByLabel("Filter by Name").fill(name);
-  await page.getByRole("button", { name: "Filter" }).click();
+  await filterBy(name);
   expect((await filtered).postDataJSON()).toMatchObject({ filter: { company_name: name }, clear: false });
-  await expect(rows(page).first()).toContainText(name);
-  for (const title of await rows(page).locator(".os-lookup__title").allTextContents())
+  await expect(nameCells.first()).toContainText(name);
+  for (const title of await nameCells.allTextContents())
     expect(title.toLowerCase()).toContain(name.toLowerCase());
-  await page.getByLabel("Filter by Name").fill("no company is called this");
-  await page.getByRole("button", { name: "Filter" }).click();
+  await expect(page.getByRole("button", { name: "Filter", exact: true })).toHaveAttribute(
+    "aria-pressed",
+    "true",
+  );
+  await filterBy("no company is called this");
   await expect(page.getByText("No Results Found")).toBeVisible();
   await page.getByRole("button", { name: "clear filter" }).click();
   await expect(rows(page)).toHaveCount(25);
@@ -94,7 +102,7 @@ test("records open into both docks and floating boxes, which move, resize, minim
   await page.mouse.move(300, 300);
   await rows(page).nth(2).click();
   await expect(floating(page)).toHaveCount(1);
-  await expect(rows(page).nth(0)).toHaveClass(/os-lookup__row--open/);
+  await expect(rows(page).nth(0)).toHaveClass(/lc--open/);
   const third = floating(page).first();
   await expect(third.getByLabel("Record")).toHaveValue(/"_id"/);
 
@@ -242,7 +250,7 @@ test("a file dropped on a document box is uploaded to its record; dropped elsewh
   const uploaded = page.waitForResponse((response) => response.url().endsWith("api/addFile"));
   await dropAt('[data-box-id="dock-left"] .os-box__content', "dropped.bin");
   expect((await uploaded).status()).toBe(200);
-  await dropAt(".os-lookup__rows", "nowhere.bin");
+  await dropAt(".lc__scroll", "nowhere.bin");
   await docked.getByRole("button", { name: "files", exact: true }).click();
   const panel = docked.getByRole("complementary", { name: "Files" });
   await expect(panel.locator(".os-files__item")).toHaveCount(1);

@@ -6,6 +6,7 @@ import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { startDisplay, stopProcess, type VirtualDisplay, waitFor } from "./display";
 import { buildDir, repoRoot } from "./paths";
+import { hasEnded, processTree } from "./processes";
 
 export { buildDir, repoRoot };
 // QUORVEL_TEST_APP_BINARY runs the suite against another build of the app (relative to the
@@ -126,6 +127,14 @@ export class DesktopApp {
     const again = spawn(appBinary, args, { env: this.environment, stdio: "ignore" });
     const [code] = await once(again, "exit");
     return code as number | null;
+  }
+
+  /** Ends the app process at once with SIGKILL, as a crash or a killed session would; `stop` still cleans up. */
+  async kill(): Promise<void> {
+    const app = processTree(this.driver.pid ?? -1).find((info) => info.name === "quorvel");
+    if (!app) throw new Error("the app process was not found");
+    process.kill(app.pid, "SIGKILL");
+    await waitFor(async () => hasEnded(app.pid));
   }
 
   /** Navigates the main frame (WebDriver "navigate to"). */

@@ -37,6 +37,6 @@ export async function startSignedIn(
     storage,
   );
   await app.navigate("app://main/index.html");
-  await waitFor(() => app.execute<boolean>("return document.querySelectorAll('.os-lookup__row').length > 0"));
+  await waitFor(() => app.execute<boolean>("return document.querySelectorAll('[data-row-id]').length > 0"));
   return app;
 }

@@ -181,6 +181,12 @@ export function ConfigProvider({
     [loadLookup, update],
   );
 
+  // After a lost connection: the page as the server has it now, without a loading state.
+  const refreshLookup = useCallback(async () => {
+    const lookup = latest.current.lookupDoc;
+    if (lookup.lookup_entity) await loadLookup(lookup, { silent: true });
+  }, [loadLookup]);
+
   // Signing out tells the server first; a failure there still signs out here.
   useEffect(() => {
     registerLogout(async () => {
@@ -235,6 +241,7 @@ export function ConfigProvider({
       clearFilter,
       switchViewStyle,
       socketUpdateTableRow,
+      refreshLookup,
       postFetch,
       ...setters,
     }),
@@ -249,6 +256,7 @@ export function ConfigProvider({
       clearFilter,
       switchViewStyle,
       socketUpdateTableRow,
+      refreshLookup,
       postFetch,
       setters,
     ],

@@ -18,6 +18,8 @@ export interface ConfigContextValue extends ConfigState {
   clearFilter: () => Promise<void>;
   switchViewStyle: (viewStyle: string) => Promise<void>;
   socketUpdateTableRow: (entity: string, doc: Rec, isNew: boolean) => void;
+  /** Reloads the current page silently (the list stays until the new page arrives). */
+  refreshLookup: () => Promise<void>;
   setLinkCount: (value: SetValue<number | null>) => void;
   setReminderCount: (value: SetValue<number | null>) => void;
   setFlagCount: (value: SetValue<number | null>) => void;

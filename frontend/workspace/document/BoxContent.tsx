@@ -1,4 +1,5 @@
 import { isRecord, type Rec } from "../records";
+import type { ChangeMarks } from "./view/changeMarks";
 import { WorkSpaceResolver } from "./WorkSpaceResolver";
 
 /** A read-only JSON view of what a report box was given, until the report view exists. */
@@ -38,7 +39,7 @@ export function BoxContent({ kind, documentId, payload, readonly }: BoxContentPr
         preloadedData={data}
         preloadedBoxConfig={recordOrNone(payload.box_config)}
         readonly
-        diff={recordOrNone(payload.diff)}
+        diff={recordOrNone(payload.diff) as ChangeMarks | undefined}
         arraySummaries={recordOrNone(payload.array_summaries)}
       />
     );

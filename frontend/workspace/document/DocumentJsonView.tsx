@@ -1,7 +1,7 @@
 import { useEffect, useMemo, useState } from "react";
 import { isRecord, type Rec } from "../records";
-import type { DocumentViewProps } from "./documentViewProps";
 import { SchemaFields } from "./SchemaFields";
+import type { DocumentViewProps } from "./view/DocumentView";
 import "./documentJsonView.css";
 
 const format = (value: unknown) => JSON.stringify(value, null, 2);
@@ -23,12 +23,18 @@ function parsedObject(text: string): Rec | null {
   }
 }
 
+export interface JsonViewProps extends DocumentViewProps {
+  data: Rec;
+  /** Replaces the whole record with what `update` makes of it. */
+  setData: (update: (record: Rec) => Rec) => void;
+}
+
 /**
  * A document shown as its JSON text, editable unless the box is read-only: each edit
  * that is a valid JSON object becomes the record, so unsaved changes and saving are real.
  * Above it, the schema's field sections with their widgets edit the same record.
  */
-export function DocumentJsonView({ data, schema, readOnly, updateField, setData }: DocumentViewProps) {
+export function DocumentJsonView({ data, schema, readOnly, updateField, setData }: JsonViewProps) {
   const [text, setText] = useState(() => format(data));
 
   // Changes that come from elsewhere (a save's answer, a live patch) replace the text.

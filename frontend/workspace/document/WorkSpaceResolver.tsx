@@ -1,17 +1,15 @@
 import { isRecord, type Rec } from "../records";
-import { DocumentJsonView } from "./DocumentJsonView";
-import type { DocumentViewProps } from "./documentViewProps";
+import { DocumentJsonView, type JsonViewProps } from "./DocumentJsonView";
 import { useEditJournal } from "./useEditJournal";
 import { type ResolverInput, useWorkSpaceResolver } from "./useWorkSpaceResolver";
+import type { ChangeMarks } from "./view/changeMarks";
 import "./workSpaceResolver.css";
 
 export interface WorkSpaceResolverProps extends ResolverInput {
   /** Change marks and list marks of a snapshot box. */
-  diff?: Rec;
+  diff?: ChangeMarks;
   arraySummaries?: Rec;
 }
-
-const NO_MARKS: Rec = {};
 
 /** Offers journaled edits of an earlier session back; nothing is applied until the user chooses. */
 function JournalOffer({ onRestore, onDiscard }: { onRestore: () => void; onDiscard: () => void }) {
@@ -47,14 +45,16 @@ export function WorkSpaceResolver({ diff, arraySummaries, ...input }: WorkSpaceR
   if (resolver.loading) return <p className="os-json__status">Loading…</p>;
   if (!data) return <p className="os-json__status">Failed to load document.</p>;
 
-  const view: DocumentViewProps = {
+  // What the document view takes; the JSON stand-in also replaces the whole record.
+  const view: JsonViewProps = {
     entity: input.entity,
     documentId: input.documentId,
     data,
     schema: isRecord(boxConfig?.workspaceSchema) ? boxConfig.workspaceSchema : undefined,
+    loading: false,
     readOnly: input.readonly,
-    diff: diff ?? NO_MARKS,
-    arraySummaries: arraySummaries ?? NO_MARKS,
+    diff,
+    arraySummaries,
     updateField: resolver.updateField,
     setData: resolver.setData,
   };

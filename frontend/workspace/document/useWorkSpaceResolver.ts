@@ -5,9 +5,9 @@ import { isRecord, type Rec } from "../records";
 import { useOpenBox } from "../windows/useWorkSpace";
 import { hasUnsavedChanges, withoutViewKeys } from "./recordCompare";
 import { copyOf, initialResolverState, type ResolverSeed, resolverReducer } from "./resolverState";
-import { resolveDefaults } from "./templates";
 import { useBoxReports } from "./useBoxReports";
 import { useRegistryHandle } from "./useRegistryHandle";
+import { resolveTemplate } from "./view/templates";
 
 export interface ResolverInput extends ResolverSeed {
   entity: string;
@@ -19,6 +19,14 @@ export interface ResolverInput extends ResolverSeed {
 export const MINIMUM_SAVING_MS = 800;
 
 const wait = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
+
+/** Each entry of a defaults map resolved as a template against the record ("$" paths read it). */
+function resolveDefaults(defaults: unknown, record: Rec): Rec {
+  if (!isRecord(defaults)) return {};
+  return Object.fromEntries(
+    Object.entries(defaults).map(([key, value]) => [key, resolveTemplate(value, record)]),
+  );
+}
 
 function schemaOf(boxConfig: Rec | undefined): Rec {
   const schema = boxConfig?.workspaceSchema;

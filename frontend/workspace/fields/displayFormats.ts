@@ -42,15 +42,23 @@ export function relativeDay(value: unknown, options: ClockOptions = {}): string 
   return format(date, "MMM do", context);
 }
 
+// Building a formatter costs far more than using one, and long tables format a time per row.
+const clockFormats = new Map<string, Intl.DateTimeFormat>();
+
+function clockFormat(locale: string | undefined, zone: string | undefined): Intl.DateTimeFormat {
+  const key = `${locale ?? ""}|${zone ?? ""}`;
+  let formatter = clockFormats.get(key);
+  if (!formatter) {
+    formatter = new Intl.DateTimeFormat(locale, { hour: "2-digit", minute: "2-digit", timeZone: zone });
+    clockFormats.set(key, formatter);
+  }
+  return formatter;
+}
+
 /** Hours and minutes, two digits each, as the locale writes a time. */
 export function timeOfDay(value: unknown, options: { zone?: string; locale?: string } = {}): string {
   const date = toInstant(value);
-  if (!date) return "";
-  return new Intl.DateTimeFormat(options.locale, {
-    hour: "2-digit",
-    minute: "2-digit",
-    timeZone: options.zone,
-  }).format(date);
+  return date ? clockFormat(options.locale, options.zone).format(date) : "";
 }
 
 /** Short month and day: "Mar 7". */

@@ -1,9 +1,13 @@
 import type { PointerEvent as ReactPointerEvent } from "react";
 import { firstText, isRecord, type Rec } from "../records";
+import { LockControl } from "./LockControl";
 import type { PanelName } from "./SidePanel";
 
 export interface BoxFooterProps {
   kind: string;
+  /** The document of an editable document box: its lock is shown. */
+  lockDocumentId: string | null;
+  inactive: boolean;
   canFiles: boolean;
   openPanel: PanelName | null;
   onTogglePanel: (panel: PanelName) => void;
@@ -22,14 +26,16 @@ function notePreview(note: Rec): string {
 }
 
 /**
- * The plain footer of a box: the files button of documents that take files (it reads
- * "uploading" while uploads run), the last note, and the resize grip of floating boxes.
+ * The plain footer of a box: the lock of an editable document, the files button of
+ * documents that take files (it reads "uploading" while uploads run), "REMOVED" for an
+ * inactive record, the last note, and the resize grip of floating boxes.
  * Its controls are box actions, so pressing them never starts a box drag.
  */
 export function BoxFooter(props: BoxFooterProps) {
   return (
     <footer className="os-box__footer">
       {props.kind === "snapshot" && <span className="os-box__label">SNAPSHOT</span>}
+      {props.lockDocumentId && <LockControl documentId={props.lockDocumentId} />}
       {props.canFiles && (
         <button
           type="button"
@@ -41,6 +47,7 @@ export function BoxFooter(props: BoxFooterProps) {
         </button>
       )}
       <span className="os-box__space" />
+      {props.inactive && <span className="os-box__removed">REMOVED</span>}
       {props.lastNote && <span className="os-box__note">{notePreview(props.lastNote)}</span>}
       {props.onResizePointerDown && (
         <button

@@ -31,6 +31,7 @@ import {
 import { docPatchListeners } from "./docPatchListeners";
 import { readPickedFile, uploadFiles, withUploadedFiles } from "./fileUploads";
 import { type BoxPlace, headerControls, type Placement, type WidthClass } from "./frameGeometry";
+import { HeaderMenu } from "./HeaderMenu";
 import { type PanelName, SidePanel } from "./SidePanel";
 import { winElementRegistry } from "./winElementRegistry";
 import "./boxFrame.css";
@@ -265,7 +266,7 @@ export function BoxFrame({ box, shell, capacity, elementRef: element, content }:
     <BoxControllerContext.Provider value={controller}>
       <section
         ref={element as RefObject<HTMLElement>}
-        className={`os-box os-box--${floating ? "float" : "dock"} os-box--${width}`}
+        className={`os-box os-box--${floating ? "float" : "dock"} os-box--${width}${saveCtx.inactive ? " os-box--removed" : ""}`}
         style={shell.style}
         data-box-id={boxId}
         data-moving={shell.moving ?? undefined}
@@ -278,6 +279,18 @@ export function BoxFrame({ box, shell, capacity, elementRef: element, content }:
           titleClass={titleClass}
           saveCtx={saveCtx}
           rightSlot={rightSlot}
+          menu={
+            !box.readonly && (
+              <HeaderMenu
+                items={configCtx.headerMenu}
+                inactive={saveCtx.inactive}
+                onAction={(action) => actionHandler.current?.(action)}
+                onOpenReport={(reportName, reportTitle) =>
+                  actions.openReport(reportName, documentId, reportTitle)
+                }
+              />
+            )
+          }
           snapshot={box.snapshot}
           onHeaderPointerDown={shell.onHeaderPointerDown}
           onClose={requestClose}
@@ -311,6 +324,8 @@ export function BoxFrame({ box, shell, capacity, elementRef: element, content }:
         </div>
         <BoxFooter
           kind={box.kind}
+          lockDocumentId={box.readonly ? null : documentId}
+          inactive={saveCtx.inactive}
           canFiles={configCtx.canFiles && !box.readonly}
           openPanel={openPanel}
           onTogglePanel={togglePanel}

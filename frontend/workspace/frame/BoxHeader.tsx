@@ -10,6 +10,8 @@ export interface BoxHeaderProps {
   titleClass: string | null;
   saveCtx: SaveCtx;
   rightSlot: ReactNode;
+  /** The header menu of the content, if it has one. */
+  menu: ReactNode;
   /** The payload of a snapshot box, for its labels. */
   snapshot: Rec | null;
   onHeaderPointerDown?: (event: ReactPointerEvent) => void;
@@ -112,6 +114,7 @@ export function BoxHeader(props: BoxHeaderProps) {
           </span>
         ))}
       {has("content-controls") && props.rightSlot}
+      {has("header-menu") && props.menu}
       {has("save-state") && (
         <button
           type="button"

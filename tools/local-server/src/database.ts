@@ -79,6 +79,17 @@ CREATE TABLE IF NOT EXISTS dialogues (
   created_by TEXT
 );
 CREATE INDEX IF NOT EXISTS dialogues_document ON dialogues(document_id, created_date);
+CREATE TABLE IF NOT EXISTS links (
+  id TEXT PRIMARY KEY,
+  user_id TEXT NOT NULL REFERENCES users(id),
+  entity TEXT NOT NULL,
+  document_id TEXT NOT NULL,
+  message TEXT NOT NULL,
+  created_by TEXT,
+  created_date TEXT NOT NULL,
+  seen INTEGER NOT NULL DEFAULT 0
+);
+CREATE INDEX IF NOT EXISTS links_user ON links(user_id, seen, created_date);
 `;
 
 export interface OpenedDatabase {

@@ -6,6 +6,8 @@ const server = await startServer(settings);
 
 console.log(`data folder: ${settings.dataDir}${server.seeded ? " (new, seeded with demo data)" : ""}`);
 console.log(`demo administrator: ${settings.demoEmail} / ${settings.demoPassword}`);
+console.log(`support agent console: http://127.0.0.1:${server.supportPort}/`);
+console.log(`support agent: ${server.supportAgent.name}, password from ${server.supportAgent.source}`);
 console.log(`listening on http://127.0.0.1:${server.port}/`);
 
 let stopping = false;

@@ -12,6 +12,7 @@ import { FileStore } from "./files/fileStore.ts";
 import { Api, errorHandler } from "./http/api.ts";
 import { cors } from "./http/cors.ts";
 import { notFound } from "./http/errors.ts";
+import { UserLists } from "./lists/userLists.ts";
 import { LiveHub } from "./live/hub.ts";
 import { startSessionSweep } from "./live/sessionSweep.ts";
 import { LockStore } from "./locks.ts";
@@ -19,15 +20,20 @@ import { LookupService } from "./lookups/service.ts";
 import { registerAttachmentRoutes } from "./routes/attachments.ts";
 import { registerAuthRoutes } from "./routes/auth.ts";
 import { registerDocumentRoutes } from "./routes/documents.ts";
+import { registerUserListRoutes } from "./routes/userLists.ts";
 import { registerWorkspaceRoutes } from "./routes/workspace.ts";
 import { SearchService } from "./search/service.ts";
 import { applyDemoCredentials, seedDatabase } from "./seed/seed.ts";
 import type { Services } from "./services.ts";
 import type { Settings } from "./settings.ts";
+import { startSupportServer } from "./support/supportServer.ts";
 import { updateFiles } from "./updates/updateFiles.ts";
 
 export interface RunningServer {
   port: number;
+  supportPort: number;
+  /** Where the support agent's password comes from (never the password). */
+  supportAgent: { name: string; source: string };
   seeded: boolean;
   close(): Promise<void>;
 }
@@ -59,11 +65,13 @@ export async function startServer(settings: Settings): Promise<RunningServer> {
     search: new SearchService(db),
     locks,
     live: new LiveHub(httpServer, sessions, catalog, locks, settings.lockGraceMs),
+    lists: new UserLists(db),
   };
   const stopSessionSweep = startSessionSweep(sessions, services.live, settings.sessionSweepMs);
   registerAuthRoutes(services);
   registerWorkspaceRoutes(services);
   registerDocumentRoutes(services);
+  registerUserListRoutes(services);
   registerAttachmentRoutes(services, settings);
 
   app.use(cors);
@@ -81,13 +89,18 @@ export async function startServer(settings: Settings): Promise<RunningServer> {
     httpServer.listen(settings.port, "127.0.0.1", () => resolve());
   });
 
+  const support = await startSupportServer(settings.support, settings.dataDir, db);
+
   let closing: Promise<void> | undefined;
   return {
     port: (httpServer.address() as AddressInfo).port,
+    supportPort: support.port,
+    supportAgent: { name: support.credentials.name, source: support.credentials.source },
     seeded: isNew,
     close() {
       closing ??= (async () => {
         stopSessionSweep();
+        await support.close();
         const closed = services.live.close();
         httpServer.closeAllConnections();
         await closed;

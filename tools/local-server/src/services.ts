@@ -6,6 +6,7 @@ import type { SnapshotReader } from "./documents/snapshots.ts";
 import type { DocumentStore } from "./documents/store.ts";
 import type { FileStore } from "./files/fileStore.ts";
 import type { Api } from "./http/api.ts";
+import type { UserLists } from "./lists/userLists.ts";
 import type { LiveHub } from "./live/hub.ts";
 import type { LockStore } from "./locks.ts";
 import type { LookupService } from "./lookups/service.ts";
@@ -25,4 +26,5 @@ export interface Services {
   search: SearchService;
   locks: LockStore;
   live: LiveHub;
+  lists: UserLists;
 }

@@ -15,6 +15,19 @@ export interface Settings {
   lockGraceMs: number;
   /** The largest file `api/addFile` takes. */
   uploadLimitBytes: number;
+  support: SupportSettings;
+}
+
+export interface SupportSettings {
+  /** Port of the support server (Socket.IO signalling and the agent console). */
+  port: number;
+  agentName: string;
+  /** The agent's password; undefined: the one kept in the data folder (made on first start). */
+  agentPassword: string | undefined;
+  /** How long the agent's browser may go without a decoded frame once the answer is out. */
+  firstFrameTimeoutMs: number;
+  /** STUN/TURN servers handed to both sides of a session. */
+  iceServers: unknown[];
 }
 
 const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../../..");
@@ -30,13 +43,29 @@ function defaultDataDir(env: NodeJS.ProcessEnv): string {
   return path.join(base, "quorvel-local-server");
 }
 
-function parsePort(text: string | undefined): number {
-  if (text === undefined || text === "") return 7300;
+function parsePort(name: string, text: string | undefined, fallback: number): number {
+  if (text === undefined || text === "") return fallback;
   const port = Number(text);
   if (!Number.isInteger(port) || port < 0 || port > 65535) {
-    throw new Error(`LOCAL_SERVER_PORT must be an integer between 0 and 65535, got "${text}"`);
+    throw new Error(`${name} must be an integer between 0 and 65535, got "${text}"`);
   }
   return port;
+}
+
+function parseIceServers(text: string | undefined): unknown[] {
+  if (text === undefined || text === "") return [];
+  let servers: unknown;
+  try {
+    servers = JSON.parse(text);
+  } catch {
+    servers = undefined;
+  }
+  if (!Array.isArray(servers)) {
+    throw new Error(
+      "LOCAL_SERVER_SUPPORT_ICE_SERVERS must be a JSON array of ICE servers ({urls, username, credential})",
+    );
+  }
+  return servers;
 }
 
 /** A duration setting in seconds (fractions allowed), as milliseconds. */
@@ -65,7 +94,7 @@ function parseMegabytes(name: string, text: string | undefined, fallback: number
 
 export function readSettings(env: NodeJS.ProcessEnv = process.env): Settings {
   return {
-    port: parsePort(env.LOCAL_SERVER_PORT),
+    port: parsePort("LOCAL_SERVER_PORT", env.LOCAL_SERVER_PORT, 7300),
     dataDir: path.resolve(env.LOCAL_SERVER_DATA || defaultDataDir(env)),
     demoEmail: env.LOCAL_SERVER_DEMO_EMAIL || defaultDemoEmail,
     demoPassword: env.LOCAL_SERVER_DEMO_PASSWORD || defaultDemoPassword,
@@ -84,5 +113,16 @@ export function readSettings(env: NodeJS.ProcessEnv = process.env): Settings {
       zeroAllowed: true,
     }),
     uploadLimitBytes: parseMegabytes("LOCAL_SERVER_UPLOAD_LIMIT_MB", env.LOCAL_SERVER_UPLOAD_LIMIT_MB, 64),
+    support: {
+      port: parsePort("LOCAL_SERVER_SUPPORT_PORT", env.LOCAL_SERVER_SUPPORT_PORT, 7301),
+      agentName: env.LOCAL_SERVER_SUPPORT_AGENT_NAME || "agent",
+      agentPassword: env.LOCAL_SERVER_SUPPORT_AGENT_PASSWORD || undefined,
+      firstFrameTimeoutMs: parseSeconds(
+        "LOCAL_SERVER_SUPPORT_FIRST_FRAME_SECONDS",
+        env.LOCAL_SERVER_SUPPORT_FIRST_FRAME_SECONDS,
+        { fallbackMs: 10_000, zeroAllowed: false },
+      ),
+      iceServers: parseIceServers(env.LOCAL_SERVER_SUPPORT_ICE_SERVERS),
+    },
   };
 }

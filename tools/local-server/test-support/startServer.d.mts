@@ -4,6 +4,11 @@ export interface StartServerOptions {
   demoEmail?: string;
   demoPassword?: string;
   welcomeToken?: string;
+  /** The support agent's sign-in; a random password by default. */
+  agentName?: string;
+  agentPassword?: string;
+  /** The support server's port: a free one by default (a restart can ask for the same one again). */
+  supportPort?: number;
   /** Serve this built front end under /app/. */
   appDir?: string;
   /** Keep the temporary data folder after stop. */
@@ -18,6 +23,10 @@ export interface StartServerOptions {
 export interface StartedServer {
   /** Address ending in "/", e.g. http://127.0.0.1:41234/ */
   baseUrl: string;
+  /** The support server and its agent console, e.g. http://127.0.0.1:41235/ */
+  supportUrl: string;
+  agentName: string;
+  agentPassword: string;
   dataDir: string;
   demoEmail: string;
   demoPassword: string;

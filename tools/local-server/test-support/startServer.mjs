@@ -8,7 +8,8 @@ import path from "node:path";
 import { fileURLToPath } from "node:url";
 
 const serverDir = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
-const listeningLine = /listening on (http:\/\/127\.0\.0\.1:\d+\/)/;
+const listeningLine = /^listening on (http:\/\/127\.0\.0\.1:\d+\/)/m;
+const supportLine = /^support agent console: (http:\/\/127\.0\.0\.1:\d+\/)/m;
 
 /** @param {import('./startServer.d.mts').StartServerOptions} [options] */
 export async function startServer(options = {}) {
@@ -17,6 +18,8 @@ export async function startServer(options = {}) {
   const demoEmail = options.demoEmail ?? "admin@quorvel.local";
   const demoPassword = options.demoPassword ?? `test-${crypto.randomBytes(6).toString("hex")}`;
   const welcomeToken = options.welcomeToken ?? `welcome-${crypto.randomBytes(6).toString("hex")}`;
+  const agentName = options.agentName ?? "agent";
+  const agentPassword = options.agentPassword ?? `agent-${crypto.randomBytes(6).toString("hex")}`;
   const env = {
     ...process.env,
     LOCAL_SERVER_PORT: "0",
@@ -24,6 +27,9 @@ export async function startServer(options = {}) {
     LOCAL_SERVER_DEMO_EMAIL: demoEmail,
     LOCAL_SERVER_DEMO_PASSWORD: demoPassword,
     LOCAL_SERVER_DEMO_WELCOME_TOKEN: welcomeToken,
+    LOCAL_SERVER_SUPPORT_PORT: String(options.supportPort ?? 0),
+    LOCAL_SERVER_SUPPORT_AGENT_NAME: agentName,
+    LOCAL_SERVER_SUPPORT_AGENT_PASSWORD: agentPassword,
     ...(options.appDir ? { LOCAL_SERVER_APP_DIR: options.appDir } : {}),
     ...options.env,
   };
@@ -59,9 +65,13 @@ export async function startServer(options = {}) {
     });
   });
 
+  const supportUrl = supportLine.exec(output)?.[1];
   let stopped;
   return {
     baseUrl,
+    supportUrl,
+    agentName,
+    agentPassword,
     dataDir,
     demoEmail,
     demoPassword,

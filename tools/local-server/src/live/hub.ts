@@ -17,12 +17,15 @@ const sessionRoom = (tokenHash: string) => `session:${tokenHash}`;
 // Users who may see an entity's records share one room per entity.
 const entityRoom = (entity: string) => `entity:${entity}`;
 const workspaceRoom = "workspace";
+const userRoom = (userId: string) => `user:${userId}`;
 
 /** The workspace Socket.IO connection: who is listening, and the pushes that follow data changes. */
 export class LiveHub {
   readonly io: Server;
   /** Connected sockets per user id, joined or not. */
   private readonly socketsPerUser = new Map<string, number>();
+  /** Who each connected user id is, for counters that depend on the user. */
+  private readonly connectedUsers = new Map<string, SessionUser>();
   /** Users whose last socket has gone: their locks are freed when the timer fires. */
   private readonly pendingReleases = new Map<string, NodeJS.Timeout>();
   private closing = false;
@@ -54,13 +57,14 @@ export class LiveHub {
     const { user, tokenHash } = socket.data as SocketData;
     void socket.join(sessionRoom(tokenHash));
     this.socketsPerUser.set(user.id, (this.socketsPerUser.get(user.id) ?? 0) + 1);
+    this.connectedUsers.set(user.id, user);
     // Back within the grace period (the client reconnects by itself): the locks stay.
     clearTimeout(this.pendingReleases.get(user.id));
     this.pendingReleases.delete(user.id);
     socket.on("disconnect", () => this.onDisconnect(user.id));
     socket.on("join-user", () => {
       const rights = rightsFor(this.catalog, user.role);
-      void socket.join([workspaceRoom, ...rights.visibleEntities.map(entityRoom)]);
+      void socket.join([workspaceRoom, userRoom(user.id), ...rights.visibleEntities.map(entityRoom)]);
       // A client that just connected has no lock map yet; later changes replace it whole.
       socket.emit("emitAllUpdate", { updateName: "lockedDocs", updateDoc: this.locks.all() });
     });
@@ -75,6 +79,7 @@ export class LiveHub {
       return;
     }
     this.socketsPerUser.delete(userId);
+    this.connectedUsers.delete(userId);
     // Nobody could free a lock whose holder has gone, and it would keep others out; a
     // holder who is only reconnecting gets the grace period to come back first.
     const release = () => {
@@ -126,6 +131,21 @@ export class LiveHub {
       "emitWorkspacePatch",
       { workspaceId: documentId, patch: { file_docs: fileDocs }, dirty: false },
     );
+  }
+
+  /** An instruction or counter for every window of one user. */
+  userUpdate(userId: string, action: JsonObject): void {
+    this.io.to(userRoom(userId)).emit("emitUserUpdate", { action });
+  }
+
+  /** A shared counter or map for everyone in the workspace. */
+  allUpdate(updateName: string, updateDoc: JsonObject | number): void {
+    this.io.to(workspaceRoom).emit("emitAllUpdate", { updateName, updateDoc });
+  }
+
+  /** The users with at least one open connection. */
+  connected(): SessionUser[] {
+    return [...this.connectedUsers.values()];
   }
 
   locksChanged(): void {

@@ -2,6 +2,7 @@ import { parseSnapshotId } from "../documents/snapshots.ts";
 import type { Caller } from "../http/api.ts";
 import { conflict } from "../http/errors.ts";
 import { optionalObject, optionalString, requireId, requireObject } from "../http/fields.ts";
+import { pushCountersAfterSave } from "../lists/counterPushes.ts";
 import type { Services } from "../services.ts";
 
 export function registerDocumentRoutes({
@@ -12,6 +13,8 @@ export function registerDocumentRoutes({
   snapshots,
   locks,
   live,
+  lists,
+  catalog,
 }: Services): void {
   const visible = access.visible.bind(access);
   const checkEditable = access.checkEditable.bind(access);
@@ -41,6 +44,7 @@ export function registerDocumentRoutes({
         editorSession: caller.tokenHash,
       },
     );
+    pushCountersAfterSave(live, lists, catalog, result.patch);
     return { document: documents.withBoxConfig({ ...stored, temp: false, record: result.record }) };
   });
 

@@ -9,16 +9,16 @@ import {
 import { entityMapFor, menuFor } from "../rights.ts";
 import type { Services } from "../services.ts";
 
-export function registerWorkspaceRoutes({ api, catalog, lookups, search }: Services): void {
+export function registerWorkspaceRoutes({ api, catalog, lookups, search, lists }: Services): void {
   api.signedIn("userConfig", (_body, { user, rights }) => ({
     menuDoc: menuFor(catalog, rights),
     entityMap: entityMapFor(catalog, rights),
     defaultTZ: catalog.defaultTimeZone,
     globalSelects: catalog.globalSelects,
     dropRules: catalog.dropRules,
-    linkCount: 0,
-    reminderCount: 0,
-    flagCount: 0,
+    linkCount: lists.linkCount(user.id),
+    reminderCount: lists.reminderCount(user.id, rights),
+    flagCount: lists.flagCount(),
     currentUserId: user.id,
     lookupDoc: lookups.lastLookup(user.id),
   }));

@@ -7,6 +7,7 @@ import type { Db } from "../database.ts";
 import { type Author, DocumentStore, type StoredDocument } from "../documents/store.ts";
 import type { Settings } from "../settings.ts";
 import { SeededRandom, seededIds } from "./random.ts";
+import { seedUserLists } from "./userListsSeed.ts";
 
 /**
  * The demo administrator's e-mail and password are settings: they are applied on
@@ -484,6 +485,7 @@ export async function seedDatabase(
     const items = Array.from({ length: size.items }, (_, index) => seed.item(index));
     for (let n = 0; n < size.orders; n++) seed.order(customers, items);
     seed.pastedItem();
+    seedUserLists(db, authors, anchor);
     db.prepare("INSERT INTO meta (key, value) VALUES ('seeded', ?)").run(new Date().toISOString());
   })();
   // The list queries pick their indexes from table statistics; give them the real ones.

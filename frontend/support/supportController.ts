@@ -1,0 +1,248 @@
+import {
+  type Diagnostic,
+  errorText,
+  failedDiagnosticOf,
+  hiddenAgentCursor,
+  hiddenClientCursor,
+  initialSupportState,
+  pointerFraction,
+  type SupportSession,
+  type SupportState,
+  withDiagnostic,
+} from "./supportState";
+
+/** What the controller needs from the outside: the connection, the native commands, time and the page. */
+export interface SupportPorts {
+  connected(): boolean;
+  emit(event: string, payload: Record<string, unknown>): void;
+  invoke(name: string, args?: Record<string, unknown>): Promise<unknown>;
+  now(): number;
+  /** A synthetic click at a point of the page (CSS pixels). */
+  clickAt(x: number, y: number, button: number): void;
+  viewport(): { width: number; height: number };
+}
+
+type Payload = Record<string, unknown>;
+
+const END_LINGER_MS = 10_000;
+const nativeOnlyOnWindows =
+  "Native application-window support streaming is only available on Windows clients.";
+
+const asPayload = (value: unknown): Payload =>
+  typeof value === "object" && value !== null ? (value as Payload) : {};
+
+/**
+ * The support session's state and every event handler over it. Handlers always read the
+ * newest state (native calls resolve later than the event that started them), and every
+ * way out of a session stops the native side.
+ */
+export class SupportController {
+  private current: SupportState = initialSupportState;
+  private readonly listeners = new Set<() => void>();
+  private endTimer: ReturnType<typeof setTimeout> | undefined;
+
+  constructor(private readonly ports: SupportPorts) {}
+
+  get state(): SupportState {
+    return this.current;
+  }
+
+  subscribe = (listener: () => void): (() => void) => {
+    this.listeners.add(listener);
+    return () => this.listeners.delete(listener);
+  };
+
+  private update(change: Partial<SupportState>): void {
+    let next = { ...this.current, ...change };
+    // A failed diagnostic keeps its session on screen until the user ends it.
+    if (next.session && !next.session.failedDiagnosticVisible && failedDiagnosticOf(next.nativeEvents)) {
+      next = { ...next, session: { ...next.session, failedDiagnosticVisible: true } };
+    }
+    this.current = next;
+    for (const listener of this.listeners) listener();
+  }
+
+  private setSession(session: SupportSession | null): void {
+    this.update({ session });
+  }
+
+  private addDiagnostic(diagnostic: Diagnostic): void {
+    this.update({ nativeEvents: withDiagnostic(this.current.nativeEvents, diagnostic) });
+  }
+
+  private stopNative(): void {
+    this.ports.invoke("native_support_stop").catch(() => {});
+    this.update({ clientCursor: hiddenClientCursor, agentCursor: hiddenAgentCursor });
+  }
+
+  private cancelEndTimer(): void {
+    clearTimeout(this.endTimer);
+    this.endTimer = undefined;
+  }
+
+  private get sharingActive(): boolean {
+    return this.current.session?.status === "connecting";
+  }
+
+  onConnect = () => this.update({ connectionStatus: "connected", error: "" });
+  onDisconnect = () => this.update({ connectionStatus: "disconnected" });
+  onConnectError = () => this.update({ connectionStatus: "error" });
+
+  requestSupport = async (): Promise<void> => {
+    if (!this.ports.connected()) {
+      this.update({ error: "Support connection is not ready" });
+      return;
+    }
+    const status = this.current.session?.status;
+    if (status === "pending" || status === "accepted" || status === "connecting") return;
+    this.update({ error: "" });
+    try {
+      if ((await this.ports.invoke("native_support_available")) === false) throw nativeOnlyOnWindows;
+      this.setSession({ status: "requesting" });
+      this.ports.emit("support:request", {});
+    } catch (error) {
+      this.update({ error: errorText(error, "Unable to start native support stream") });
+      this.stopNative();
+      this.setSession(null);
+    }
+  };
+
+  stopSharing = (): void => {
+    const sessionId = this.current.session?.sessionId;
+    if (sessionId) this.ports.emit("support:end", { sessionId });
+    this.stopNative();
+    this.cancelEndTimer();
+    this.update({ error: "", nativeEvents: [], session: null });
+  };
+
+  onRequested = (payload: unknown) => this.setSession({ ...asPayload(payload), status: "pending" });
+
+  onPresence = (payload: unknown) => this.update({ agentOnline: Boolean(asPayload(payload).online) });
+
+  onAccepted = async (raw: unknown): Promise<void> => {
+    const payload = asPayload(raw);
+    this.update({
+      error: "",
+      nativeEvents: [],
+      clientCursor: hiddenClientCursor,
+      agentCursor: hiddenAgentCursor,
+      session: { ...payload, status: "accepted" },
+    });
+    const sessionId = payload.sessionId as string;
+    try {
+      const offer = asPayload(
+        await this.ports.invoke("native_support_create_offer", {
+          config: { sessionId, iceServers: Array.isArray(payload.iceServers) ? payload.iceServers : [] },
+        }),
+      );
+      this.ports.emit("support:offer", { sessionId, description: offer.description });
+      this.setSession({ ...(this.current.session ?? payload), status: "connecting" });
+    } catch (error) {
+      const message = errorText(error, "Unable to start native support stream");
+      this.addDiagnostic({
+        sessionId,
+        side: "client",
+        stage: "capture:failed",
+        status: "failed",
+        message,
+        likelyCause: "Native app-window capture failed on the client machine",
+        timestampMs: this.ports.now(),
+      });
+      this.update({ error: message });
+      this.ports.emit("support:end", { sessionId, reason: "native-capture-failed" });
+      this.stopNative();
+      this.setSession({ ...payload, status: "failed" });
+    }
+  };
+
+  onAnswer = async (payload: unknown): Promise<void> => {
+    try {
+      await this.ports.invoke("native_support_set_answer", { description: asPayload(payload).description });
+    } catch (error) {
+      this.update({ error: errorText(error, "Unable to connect native support stream") });
+    }
+  };
+
+  onRemoteCandidate = async (payload: unknown): Promise<void> => {
+    const { candidate } = asPayload(payload);
+    if (!candidate) return;
+    try {
+      await this.ports.invoke("native_support_add_ice_candidate", { candidate });
+    } catch (error) {
+      this.update({ error: errorText(error, "Unable to add native ICE candidate") });
+    }
+  };
+
+  onNativeCandidate = (payload: unknown): void => {
+    const sessionId = this.current.session?.sessionId;
+    if (sessionId && payload) this.ports.emit("support:ice-candidate", { sessionId, candidate: payload });
+  };
+
+  onNativeStatus = (payload: unknown): void => this.addDiagnostic(payload as Diagnostic);
+
+  onDiagnostic = (payload: unknown): void => {
+    const diagnostic = payload as Diagnostic;
+    this.addDiagnostic(diagnostic);
+    if (diagnostic?.status === "failed")
+      this.update({ error: diagnostic.likelyCause || diagnostic.message || "Support diagnostic failure" });
+  };
+
+  onError = (payload: unknown): void => {
+    const { error } = asPayload(payload);
+    this.update({ error: typeof error === "string" && error ? error : "Support session error" });
+    if (this.current.session?.status === "requesting") {
+      this.stopNative();
+      this.setSession(null);
+    }
+  };
+
+  onEnded = (payload: unknown): void => {
+    this.stopNative();
+    this.setSession({ ...(this.current.session ?? {}), ...asPayload(payload), status: "ended" });
+    this.cancelEndTimer();
+    this.endTimer = setTimeout(() => {
+      this.endTimer = undefined;
+      if (!this.current.session?.failedDiagnosticVisible) this.setSession(null);
+    }, END_LINGER_MS);
+  };
+
+  /** Whether an agent pointer event is for the session being shared now. */
+  private pointerApplies(payload: Payload): boolean {
+    if (!this.sharingActive) return false;
+    return payload.sessionId === undefined || payload.sessionId === this.current.session?.sessionId;
+  }
+
+  onPointerMove = (raw: unknown): void => {
+    const payload = asPayload(raw);
+    if (!this.pointerApplies(payload)) return;
+    this.update({
+      agentCursor: {
+        x: pointerFraction(payload.x),
+        y: pointerFraction(payload.y),
+        visible: true,
+        clickedAt: 0,
+      },
+    });
+  };
+
+  onPointerClick = (raw: unknown): void => {
+    const payload = asPayload(raw);
+    if (!this.pointerApplies(payload)) return;
+    const x = pointerFraction(payload.x);
+    const y = pointerFraction(payload.y);
+    const { width, height } = this.ports.viewport();
+    this.update({ agentCursor: { x, y, visible: true, clickedAt: this.ports.now() } });
+    this.ports.clickAt(Math.round(x * width), Math.round(y * height), payload.button === "right" ? 2 : 0);
+  };
+
+  onClientPointer = (x: number, y: number): void => this.update({ clientCursor: { x, y, visible: true } });
+
+  onClientPointerLeave = (): void =>
+    this.update({ clientCursor: { ...this.current.clientCursor, visible: false } });
+
+  /** The provider is going away. */
+  dispose(): void {
+    this.cancelEndTimer();
+    this.stopNative();
+  }
+}

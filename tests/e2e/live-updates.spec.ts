@@ -1,0 +1,158 @@
+import { rmSync } from "node:fs";
+import { type Browser, type BrowserContext, expect, type Page, test } from "@playwright/test";
+import { type StartedServer, startServer } from "../../tools/local-server/test-support/startServer.mjs";
+import { signInInBrowser } from "../support/browserSignIn";
+import { accessTokenOf, boxField, chooseList, listRow, listRows } from "../support/workspacePage";
+
+// Two signed-in users in two browser contexts against one real local server: what one
+// does reaches the other's screen through the live connection, without a reload.
+
+const salesEmail = "maya.ortiz@quorvel.local";
+let server: StartedServer;
+
+test.beforeAll(async () => {
+  server = await startServer();
+});
+test.afterAll(async () => {
+  await server?.stop();
+});
+
+/** A page of its own browser context, signed in as `email` and showing the companies. */
+async function userPage(
+  browser: Browser,
+  email: string,
+  srv = server,
+): Promise<{ context: BrowserContext; page: Page }> {
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  await signInInBrowser(page, srv, { os_dock_capacity: "1" }, email);
+  await chooseList(page, "Sales", "Companies");
+  return { context, page };
+}
+
+async function post(page: Page, path: string, body: unknown, srv = server): Promise<Record<string, unknown>> {
+  const token = await accessTokenOf(page);
+  const response = await fetch(srv.baseUrl + path, {
+    method: "POST",
+    headers: { "Content-Type": "application/json", Authorization: `Bearer ${token}` },
+    body: JSON.stringify(body),
+  });
+  expect(response.status, `${path} answered`).toBe(200);
+  return (await response.json()) as Record<string, unknown>;
+}
+
+test("a save by one user changes the other's list row and open box, keeping their own edits", async ({
+  browser,
+}) => {
+  const a = await userPage(browser, server.demoEmail);
+  const b = await userPage(browser, salesEmail);
+  const id = (await listRows(b.page).nth(2).getAttribute("data-row-id")) ?? "";
+
+  // B opens the company and edits its phone without saving.
+  await listRow(b.page, id).click();
+  const boxB = b.page.locator('[data-box-id="dock-left"]');
+  await expect(boxField(boxB, "company_name").locator("input")).not.toHaveValue("");
+  await boxField(boxB, "company_phone").locator("input").fill("555-0199");
+  await expect(boxB.getByRole("button", { name: "unsaved" })).toBeVisible();
+
+  // A renames it and saves.
+  await listRow(a.page, id).click();
+  const boxA = a.page.locator('[data-box-id="dock-left"]');
+  await boxField(boxA, "company_name").locator("input").fill("Live Update Supply Co");
+  await boxA.getByRole("button", { name: "unsaved" }).click();
+  await expect(boxA.getByRole("button", { name: "saved" })).toBeVisible();
+
+  await expect(listRow(b.page, id)).toContainText("Live Update Supply Co");
+  await expect(boxField(boxB, "company_name").locator("input")).toHaveValue("Live Update Supply Co");
+  await expect(boxField(boxB, "company_phone").locator("input")).toHaveValue("555-0199");
+  await expect(boxB.getByRole("button", { name: "unsaved" })).toBeVisible();
+  await a.context.close();
+  await b.context.close();
+});
+
+test("an administrator's instructions open a record in the user's window and sign it out", async ({
+  browser,
+}) => {
+  const a = await userPage(browser, server.demoEmail);
+  const b = await userPage(browser, salesEmail);
+  const userId = (await post(b.page, "api/userConfig", {})).currentUserId;
+  const id = (await listRows(b.page).nth(4).getAttribute("data-row-id")) ?? "";
+
+  const executed = b.page.evaluate(
+    () =>
+      new Promise<string>((resolve) =>
+        window.addEventListener("socket:executeFunction", (event) =>
+          resolve((event as CustomEvent<{ functionName: string }>).detail.functionName),
+        ),
+      ),
+  );
+  await post(a.page, "api/liveInstruction", {
+    user_id: userId,
+    action: { label: "executeFunction", functionName: "initZones" },
+  });
+  expect(await executed).toBe("initZones");
+
+  await post(a.page, "api/liveInstruction", {
+    user_id: userId,
+    action: { label: "forceOpenDoc", entity: "company", _id: id },
+  });
+  await expect(
+    b.page.locator(".os-box").filter({ has: b.page.locator('[data-field-key="company_name"]') }),
+  ).toHaveCount(1);
+
+  await post(a.page, "api/liveInstruction", { user_id: userId, action: { label: "goOffline" } });
+  await expect(b.page.getByRole("button", { name: "Sign In" })).toBeVisible();
+  expect(await accessTokenOf(b.page)).toBeNull();
+  await a.context.close();
+  await b.context.close();
+});
+
+test("a token the live connection refuses sends the client to sign-in", async ({ page }) => {
+  await signInInBrowser(page, server);
+  await expect(listRows(page).first()).toBeVisible();
+  // The API calls never answer, so only the live connection can tell the token is bad.
+  await page.route("**/api/**", (route) => route.abort());
+  await page.evaluate(() => localStorage.setItem("localAccessToken", "not-a-token"));
+  await page.reload();
+  await expect(page.getByRole("button", { name: "Sign In" })).toBeVisible();
+  expect(await accessTokenOf(page)).toBeNull();
+});
+
+test("after the server is killed and started again the client reconnects and catches up", async ({
+  browser,
+}) => {
+  const own = await startServer({ keepData: true });
+  const port = new URL(own.baseUrl).port;
+  const b = await userPage(browser, salesEmail, own);
+  const id = (await listRows(b.page).first().getAttribute("data-row-id")) ?? "";
+  const token = await accessTokenOf(b.page);
+
+  await own.stop();
+  const again = await startServer({
+    dataDir: own.dataDir,
+    demoPassword: own.demoPassword,
+    env: { LOCAL_SERVER_PORT: port },
+  });
+  try {
+    // A change made right after the restart, before or after the client is back.
+    const record = await (
+      await fetch(`${again.baseUrl}api/crudFetch`, {
+        method: "POST",
+        headers: { "Content-Type": "application/json", Authorization: `Bearer ${token}` },
+        body: JSON.stringify({ document_id: id, entity: "company" }),
+      })
+    ).json();
+    const { box_config: _config, ...document } = record as Record<string, unknown>;
+    const saved = await fetch(`${again.baseUrl}api/crudEdit`, {
+      method: "POST",
+      headers: { "Content-Type": "application/json", Authorization: `Bearer ${token}` },
+      body: JSON.stringify({ document: { ...document, company_name: "Back Online Traders" } }),
+    });
+    expect(saved.status).toBe(200);
+    await expect(listRow(b.page, id)).toContainText("Back Online Traders", { timeout: 20_000 });
+  } finally {
+    await b.context.close();
+    await again.stop();
+    rmSync(own.dataDir, { recursive: true, force: true });
+  }
+});

@@ -1,0 +1,30 @@
+import { expect, type Locator, type Page } from "@playwright/test";
+
+// What the workspace tests reach for in the operations screen.
+
+/** The list row of a record, by its id. */
+export const listRow = (page: Page, id: string): Locator => page.locator(`[data-row-id="${id}"]`);
+
+export const listRows = (page: Page): Locator => page.locator("[data-row-id]");
+
+/** The top bar's section menu button, labelled with the current list. */
+export const sectionMenuButton = (page: Page): Locator => page.locator(".os-section-menu__button");
+
+/** Chooses a list from the section menu, e.g. ("Sales", "Companies"). */
+export async function chooseList(page: Page, section: string, title: string): Promise<void> {
+  await sectionMenuButton(page).hover();
+  await page
+    .getByRole("menu", { name: "Sections" })
+    .getByRole("region", { name: section })
+    .getByRole("menuitem", { name: title, exact: true })
+    .click();
+  await expect(sectionMenuButton(page)).toHaveText(title);
+  await expect(listRows(page).first()).toBeVisible();
+}
+
+/** A field of a record box by its key. */
+export const boxField = (box: Locator, key: string): Locator => box.locator(`[data-field-key="${key}"]`);
+
+/** The access token the page holds (page storage in a plain browser). */
+export const accessTokenOf = (page: Page): Promise<string | null> =>
+  page.evaluate(() => localStorage.getItem("localAccessToken"));
