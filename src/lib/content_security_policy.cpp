@@ -19,6 +19,13 @@ std::string directive(std::string_view name, const std::vector<std::string>& sou
   return text;
 }
 
+// A server the page talks to over HTTP and, for Socket.IO, WebSocket: secure when HTTP is.
+void allow_server(std::vector<std::string>& connections, WebAddress address) {
+  add_once(connections, web_origin(address));
+  address.scheme = address.scheme == "https" ? "wss" : "ws";
+  add_once(connections, web_origin(address));
+}
+
 }  // namespace
 
 std::string content_security_policy(const EnvironmentAddresses& environments) {
@@ -28,10 +35,10 @@ std::string content_security_policy(const EnvironmentAddresses& environments) {
     auto parsed = parse_web_address(address);
     if (!parsed) continue;
     add_once(images, web_origin(*parsed));
-    add_once(connections, web_origin(*parsed));
-    // Socket.IO reaches the same server by WebSocket, secure when the API is.
-    parsed->scheme = parsed->scheme == "https" ? "wss" : "ws";
-    add_once(connections, web_origin(*parsed));
+    allow_server(connections, *parsed);
+  }
+  if (environments.support_address) {
+    if (auto support = parse_web_address(*environments.support_address)) allow_server(connections, *support);
   }
   return "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self' 'unsafe-inline'; " +
          directive("img-src", images) + "; " + directive("connect-src", connections) +

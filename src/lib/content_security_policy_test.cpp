@@ -44,5 +44,15 @@ TEST(ContentSecurityPolicy, LetsThePageReachOnlyTheConfiguredEnvironmentsOrigins
   }
 }
 
+TEST(ContentSecurityPolicy, LetsThePageReachTheSupportServer) {
+  EnvironmentAddresses environments;
+  environments.addresses = {{"local", "http://127.0.0.1:7300/"}};
+  environments.support_address = "http://127.0.0.1:7310/";
+  EXPECT_NE(content_security_policy(environments)
+                .find("connect-src 'self' http://127.0.0.1:7300 ws://127.0.0.1:7300 http://127.0.0.1:7310 "
+                      "ws://127.0.0.1:7310;"),
+            std::string::npos);
+}
+
 }  // namespace
 }  // namespace quorvel
