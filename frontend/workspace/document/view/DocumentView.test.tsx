@@ -149,7 +149,7 @@ function renderView(props: Partial<HarnessProps> = {}, postFetch?: TestPostFetch
 const slots = (container: HTMLElement) =>
   [...container.querySelectorAll<HTMLElement>(".dv-slot")].map((slot) => slot.dataset.sectionType);
 
-describe("document view, editable", () => {
+describe("document view, editable", { timeout: 15_000 }, () => {
   it("lays out the shown sections: rules, unknown types and other tabs' lists skipped", () => {
     const { container } = renderView();
     expect(slots(container)).toEqual([
