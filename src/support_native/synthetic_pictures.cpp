@@ -16,7 +16,7 @@ void draw_synthetic_picture(std::vector<std::uint8_t>& rgba, PictureSize size, i
     for (std::uint32_t y = 0; y < size.height; ++y)
       green[y] = static_cast<std::uint8_t>(128 + 100 * std::sin(y * 0.013 - t * 1.3));
     for (std::size_t d = 0; d < blue.size(); ++d)
-      blue[d] = static_cast<std::uint8_t>(128 + 100 * std::sin(d * 0.007 + t * 0.7));
+      blue[d] = static_cast<std::uint8_t>(128 + 100 * std::sin(static_cast<double>(d) * 0.007 + t * 0.7));
   }
   for (std::uint32_t y = 0; y < size.height; ++y) {
     for (std::uint32_t x = 0; x < size.width; ++x) {
