@@ -12,7 +12,7 @@ JOBS ?= $(shell nproc)
 # the local server; a release build is configured with OFF.
 UPDATE_TEST_OVERRIDES ?= ON
 
-.PHONY: all deps build native frontend run server test test-native test-frontend test-server \
+.PHONY: all deps configure build native frontend run server test test-native test-frontend test-server \
         test-e2e test-desktop lint bench install uninstall clean
 
 all: build
@@ -23,9 +23,12 @@ deps:
 frontend: deps
 	cd frontend && QUORVEL_FRONTEND_DIST=$(abspath $(FRONTEND_DIST)) npm run build
 
-native: deps frontend
+# Also what clang-tidy reads: the build's compile_commands.json.
+configure: deps
 	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_FRONTEND_DIST=$(abspath $(FRONTEND_DIST)) \
 	  -DQUORVEL_UPDATE_TEST_OVERRIDES=$(UPDATE_TEST_OVERRIDES)
+
+native: configure frontend
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 build: native
@@ -36,7 +39,7 @@ run: build
 server: deps
 	@cd $(SERVER_DIR) && npm start
 
-lint: deps
+lint: configure
 	@bash scripts/lint.sh
 
 test: build lint

@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # The one gate for formatting and static checks over the whole repository:
-# clang-format for C++, Biome for every TypeScript and JavaScript file (one
-# configuration at the root), and tsc for each TypeScript project.
+# clang-format and clang-tidy for C++, Biome for every TypeScript and JavaScript file
+# (one configuration at the root), and tsc for each TypeScript project.
 # A warning counts as a failure: nothing is left for later.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 echo "=== clang-format"
 git ls-files -co --exclude-standard 'src/*.cpp' 'src/*.h' | xargs -r clang-format --dry-run -Werror
+
+echo "=== clang-tidy"
+bash scripts/clang-tidy.sh
 
 echo "=== biome: front end, local server, tests, scripts"
 frontend/node_modules/.bin/biome check --error-on-warnings .

@@ -8,6 +8,7 @@ cd "$(dirname "$0")/.."
 app=${BUILD_DIR:-build}/quorvel
 [ -x "$app" ] || { echo "$app is missing: run make build first"; exit 1; }
 port=${LOCAL_SERVER_PORT:-7300}
+support_port=${LOCAL_SERVER_SUPPORT_PORT:-7301}
 # The first start creates and fills the demo database, which takes a while on a slow machine.
 start_timeout=${LOCAL_SERVER_START_TIMEOUT:-60}
 server_pid=""
@@ -20,7 +21,7 @@ cleanup() {
 trap cleanup EXIT
 
 log=$(mktemp -t quorvel-local-server.XXXXXX.log)
-(cd tools/local-server && LOCAL_SERVER_PORT=$port exec setsid npm start --silent) >"$log" 2>&1 &
+(cd tools/local-server && LOCAL_SERVER_PORT=$port LOCAL_SERVER_SUPPORT_PORT=$support_port exec setsid npm start --silent) >"$log" 2>&1 &
 server_pid=$!
 deadline=$((SECONDS + start_timeout))
 until grep -q '^listening on ' "$log"; do
@@ -38,20 +39,22 @@ until grep -q '^listening on ' "$log"; do
   sleep 0.2
 done
 cat "$log"
-# The desktop app reads each environment's API address from this file at start, and
-# opens on the default environment while the user has not chosen one.
+# The desktop app reads each environment's API address and the support server's from this
+# file at start, and opens on the default environment while the user has not chosen one.
 config_dir=${XDG_CONFIG_HOME:-$HOME/.config}/quorvel
 mkdir -p "$config_dir"
 node -e '
   const fs = require("fs");
-  const [file, address] = process.argv.slice(1);
+  const [file, address, support] = process.argv.slice(1);
   let environments = {};
   try { environments = JSON.parse(fs.readFileSync(file, "utf8")); } catch {}
   environments.local = address;
   environments.default = "local";
+  environments.support = support;
   fs.writeFileSync(file, JSON.stringify(environments, null, 2) + "\n");
-' "$config_dir/environments.json" "http://127.0.0.1:$port/"
-echo "local environment: http://127.0.0.1:$port/, the default (written to $config_dir/environments.json)"
+' "$config_dir/environments.json" "http://127.0.0.1:$port/" "http://127.0.0.1:$support_port/"
+echo "local environment: http://127.0.0.1:$port/, the default, and the support server" \
+  "http://127.0.0.1:$support_port/ (written to $config_dir/environments.json)"
 
 if [ -z "${DISPLAY:-}" ]; then
   Xvfb :77 -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &

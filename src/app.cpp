@@ -13,6 +13,7 @@
 #include "app_icon.h"
 #include "lib/asset_table.h"
 #include "lib/command_table.h"
+#include "lib/content_security_policy.h"
 #include "lib/environments.h"
 #include "lib/external_url.h"
 #include "lib/file_commands.h"
@@ -45,7 +46,7 @@ Outcome install_over_running_executable(std::span<const unsigned char> contents)
 // Dispatches an argument-less command and waits for its reply, whatever it is.
 void run_to_completion(CommandTable& table, std::string_view name) {
   std::promise<void> replied;
-  table.dispatch(name, "{}", WindowHandle{}, [&replied](CommandResult) { replied.set_value(); });
+  table.dispatch(name, "{}", WindowHandle{}, [&replied](const CommandResult&) { replied.set_value(); });
   replied.get_future().wait();
 }
 
@@ -78,6 +79,7 @@ AppExit run_app(const LaunchArguments& arguments, std::unique_ptr<platform::Inst
       .icon_png = app_icon_png(),
       .page_scripts = {std::string(link_click_script()), environment_provisioning_script(environments)},
       .navigation = decide_navigation,
+      .content_security_policy = content_security_policy(environments),
   });
   if (!shell) throw std::runtime_error("cannot start the desktop shell: " + shell.error());
   platform::Shell& desktop = *shell.value();

@@ -18,10 +18,14 @@ class [[nodiscard]] Result {
  public:
   Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}
   // Accepts anything that converts to T (e.g. json for an ordered_json result).
+  // bugprone-forwarding-reference-overload reads this as hiding the copy and move
+  // constructors, but a Result never converts to T, so the constraint excludes it.
+  // NOLINTBEGIN(bugprone-forwarding-reference-overload)
   template <typename U>
   requires(std::is_convertible_v<U, T> && !std::is_same_v<std::remove_cvref_t<U>, T> &&
            !std::is_same_v<std::remove_cvref_t<U>, Error>) Result(U&& value)
       : state_(std::in_place_index<0>, T(std::forward<U>(value))) {}
+  // NOLINTEND(bugprone-forwarding-reference-overload)
   Result(Error error) : state_(std::in_place_index<1>, std::move(error)) {}
 
   bool ok() const { return state_.index() == 0; }

@@ -57,7 +57,7 @@ Result<std::string> brotli_decompress(std::span<const unsigned char> compressed)
   if (!decoder) return fail("out of memory");
 
   std::string out;
-  std::array<std::uint8_t, 64 * 1024> chunk{};
+  std::array<std::uint8_t, std::size_t{64} * 1024> chunk{};
   const std::uint8_t* next_in = compressed.data();
   std::size_t available_in = compressed.size();
   for (;;) {

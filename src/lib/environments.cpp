@@ -16,6 +16,7 @@ using nlohmann::json;
 namespace {
 
 constexpr std::string_view kDefaultEntry = "default";
+constexpr std::string_view kSupportEntry = "support";
 
 // The name becomes part of a storage key, so only letters and digits.
 bool is_environment_name(std::string_view name) {
@@ -60,7 +61,8 @@ EnvironmentAddresses parse_environment_file(std::string_view text, std::string_v
                                   " is not an environment name");
       continue;
     }
-    const std::string where = std::string(source) + ": environment \"" + name + "\"";
+    const bool is_support = name == kSupportEntry;
+    const std::string where = std::string(source) + (is_support ? ": \"support\"" : ": environment \"" + name + "\"");
     if (!is_environment_name(name)) {
       result.warnings.push_back(where + " ignored, the name must be letters and digits");
     } else if (!is_base_address(value)) {
@@ -69,6 +71,8 @@ EnvironmentAddresses parse_environment_file(std::string_view text, std::string_v
     } else if (!is_private_channel(value.get_ref<const std::string&>())) {
       result.warnings.push_back(where + " ignored, its address " + value.dump() +
                                 " is plain http: only https is allowed, except to this machine");
+    } else if (is_support) {
+      result.support_address = with_trailing_slash(value.get<std::string>());
     } else {
       result.addresses[name] = with_trailing_slash(value.get<std::string>());
     }
@@ -90,6 +94,7 @@ EnvironmentAddresses read_environment_files(const std::vector<std::filesystem::p
     auto parsed = parse_environment_file(text.str(), file.string());
     for (auto& [name, address] : parsed.addresses) merged.addresses[name] = std::move(address);
     if (parsed.default_environment) merged.default_environment = std::move(parsed.default_environment);
+    if (parsed.support_address) merged.support_address = std::move(parsed.support_address);
     merged.warnings.insert(merged.warnings.end(), parsed.warnings.begin(), parsed.warnings.end());
   }
   return merged;
@@ -98,6 +103,7 @@ EnvironmentAddresses read_environment_files(const std::vector<std::filesystem::p
 std::string environment_provisioning_script(const EnvironmentAddresses& environments) {
   json entries = json::object();
   for (const auto& [name, address] : environments.addresses) entries[name + "ClientApi"] = address;
+  if (environments.support_address) entries["supportServer"] = *environments.support_address;
   const json default_environment =
       environments.default_environment ? json(*environments.default_environment) : json(nullptr);
   return "(() => {\n  const entries = " + entries.dump(-1, ' ', true) +

@@ -73,12 +73,29 @@ TEST(Environments, ReadsTheDefaultEnvironmentAndRefusesOneThatIsNotAName) {
   }
 }
 
+// The support server is one address for all environments, held to the same rules.
+TEST(Environments, ReadsTheSupportServerApartFromTheEnvironments) {
+  const auto parsed =
+      parse_environment_file(R"({"local": "http://127.0.0.1:7300/", "support": "http://127.0.0.1:7301"})", "f");
+  EXPECT_EQ(parsed.support_address, "http://127.0.0.1:7301/");
+  EXPECT_EQ(parsed.addresses, (std::map<std::string, std::string>{{"local", "http://127.0.0.1:7300/"}}));
+  const auto plain = parse_environment_file(R"({"support": "http://support.example/"})", "f");
+  EXPECT_EQ(plain.support_address, std::nullopt);
+  EXPECT_EQ(
+      plain.warnings,
+      std::vector<std::string>{
+          R"(f: "support" ignored, its address "http://support.example/" is plain http: only https is allowed, except to this machine)"});
+  const auto script = environment_provisioning_script({.support_address = "https://support.example/"});
+  EXPECT_NE(script.find(R"("supportServer":"https://support.example/")"), std::string::npos) << script;
+}
+
 TEST(Environments, LetsTheUsersFileOverrideTheSystemOne) {
   const testing::TempFolder temp;
   const fs::path& folder = temp.path();
   std::ofstream(folder / "system.json")
       << R"({"main": "https://api.example/", "local": "http://127.0.0.1:1/", "default": "main"})";
-  std::ofstream(folder / "user.json") << R"({"local": "http://127.0.0.1:7300/", "default": "local"})";
+  std::ofstream(folder / "user.json")
+      << R"({"local": "http://127.0.0.1:7300/", "default": "local", "support": "http://127.0.0.1:7301/"})";
   std::ofstream(folder / "other.json") << R"({"demo": "https://demo.example/"})";
   const auto merged = read_environment_files(
       {folder / "system.json", folder / "missing.json", folder / "user.json", folder / "other.json"});
@@ -87,6 +104,7 @@ TEST(Environments, LetsTheUsersFileOverrideTheSystemOne) {
                                                                   {"main", "https://api.example/"}}));
   // A later file without a default keeps the earlier one's.
   EXPECT_EQ(merged.default_environment, "local");
+  EXPECT_EQ(merged.support_address, "http://127.0.0.1:7301/");
   EXPECT_TRUE(merged.warnings.empty());
 }
 

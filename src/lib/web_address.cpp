@@ -59,10 +59,18 @@ std::optional<WebAddress> parse_web_address(std::string_view url) {
     if (!authority.starts_with(':') || port.empty() || port.size() > 5 ||
         !std::all_of(port.begin(), port.end(), ::isdigit))
       return std::nullopt;
+    address.port = port;
   }
   if (host.empty()) return std::nullopt;
   address.host = lower(host);
   return address;
+}
+
+std::string web_origin(const WebAddress& address) {
+  const bool ipv6 = address.host.find(':') != std::string::npos;
+  std::string origin = address.scheme + "://" + (ipv6 ? "[" + address.host + "]" : address.host);
+  if (!address.port.empty()) origin += ":" + address.port;
+  return origin;
 }
 
 bool is_loopback_host(std::string_view host) {

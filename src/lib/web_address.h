@@ -9,7 +9,11 @@ namespace quorvel {
 struct WebAddress {
   std::string scheme;  // "http" or "https", lower case
   std::string host;    // lower case, without brackets for IPv6
+  std::string port;    // as written, empty when the address names none
 };
+
+// "scheme://host[:port]", with brackets around an IPv6 host.
+std::string web_origin(const WebAddress& address);
 
 // Parses an absolute http or https address with a host; anything else is nullopt.
 std::optional<WebAddress> parse_web_address(std::string_view url);

@@ -15,7 +15,7 @@ namespace quorvel::platform {
 
 inline constexpr std::string_view kFileDropEvent = "window:file-drop";
 // What one drop may carry in all: the files travel to the page in one message.
-inline constexpr std::uintmax_t kMaxDropBytes = 64u * 1024 * 1024;
+inline constexpr std::uintmax_t kMaxDropBytes = std::uintmax_t{64} * 1024 * 1024;
 inline constexpr std::size_t kMaxDropFiles = 100;
 
 struct DroppedFile {

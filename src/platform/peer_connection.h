@@ -71,7 +71,7 @@ struct PeerOptions {
   bool loopback_candidates = false;
 };
 
-Result<std::shared_ptr<PeerConnection>> create_peer_connection(PeerOptions options, PeerObserver observer);
+Result<std::shared_ptr<PeerConnection>> create_peer_connection(const PeerOptions& options, PeerObserver observer);
 
 // Whether the environment asks for loopback candidates (QUORVEL_SUPPORT_LOOPBACK_ICE=1).
 bool loopback_candidates_requested();

@@ -37,6 +37,7 @@ struct ShellOptions {
   std::span<const unsigned char> icon_png;  // the window's icon; empty for none
   std::vector<std::string> page_scripts;    // run at document start in the app's own page
   NavigationPolicy navigation;              // unset: every navigation is refused
+  std::string content_security_policy;      // sent with every page file; empty for none
 };
 
 // One file of the front end, as the web view receives it.

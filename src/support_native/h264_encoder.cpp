@@ -25,12 +25,13 @@ const I420Picture& encodable(const I420Picture& picture, I420Picture& padded) {
   padded.y.assign(std::size_t{size.width} * size.height, 16);  // studio-swing black
   padded.u.assign(std::size_t{size.width / 2} * (size.height / 2), 128);
   padded.v.assign(padded.u.size(), 128);
+  // Offsets in pointers: an iterator takes a signed distance.
   for (std::uint32_t row = 0; row < height; ++row)
-    std::copy_n(picture.y.begin() + std::size_t{row} * width, width, padded.y.begin() + std::size_t{row} * size.width);
+    std::copy_n(picture.y.data() + std::size_t{row} * width, width, padded.y.data() + std::size_t{row} * size.width);
   for (std::uint32_t row = 0; row < height / 2; ++row) {
     const auto from = std::size_t{row} * (width / 2), to = std::size_t{row} * (size.width / 2);
-    std::copy_n(picture.u.begin() + from, width / 2, padded.u.begin() + to);
-    std::copy_n(picture.v.begin() + from, width / 2, padded.v.begin() + to);
+    std::copy_n(picture.u.data() + from, width / 2, padded.u.data() + to);
+    std::copy_n(picture.v.data() + from, width / 2, padded.v.data() + to);
   }
   return padded;
 }

@@ -66,11 +66,11 @@ __m256i block_sums(__m256i top, __m256i bottom) {
 // One chroma plane of 16 blocks as 16-bit values without the +128 offset (a whole
 // multiple of 1024, added to the bytes at the end), in the lane order of
 // _mm256_packs_epi32 after the horizontal adds: blocks 0 1 4 5 8 9 12 13 | 2 3 6 7 ...
-__m256i chroma_of(const __m256i (&sums)[4], int red, int green, int blue) {
+__m256i chroma_of(const __m256i (&sums)[4], short red, short green, short blue) {
   const __m256i factors =
       _mm256_set_epi16(0, blue, green, red, 0, blue, green, red, 0, blue, green, red, 0, blue, green, red);
   __m256i blocks[2];
-  for (int half = 0; half < 2; ++half) {
+  for (std::size_t half = 0; half < 2; ++half) {
     // [R G] and [B A] products per block, then the two halves of each block added.
     const __m256i pairs =
         _mm256_hadd_epi32(_mm256_madd_epi16(sums[2 * half], factors), _mm256_madd_epi16(sums[2 * half + 1], factors));
@@ -101,7 +101,7 @@ void convert_row_pair_avx2(const I420RowPair& rows, std::size_t width) {
   std::size_t x = 0;
   for (; x + kStep <= width; x += kStep) {
     __m256i top[4], bottom[4];
-    for (int i = 0; i < 4; ++i) {
+    for (std::size_t i = 0; i < 4; ++i) {
       top[i] = load(rows.top + 4 * x + 32 * i);
       bottom[i] = load(rows.bottom + 4 * x + 32 * i);
     }

@@ -39,8 +39,8 @@ void report_connection_state(const Diagnostics& diagnostics, std::string_view st
       status == DiagnosticStatus::Failed ? std::optional<std::string>(kConnectivityCause) : std::nullopt);
 }
 
-platform::PeerObserver observe(const Diagnostics& diagnostics, std::shared_ptr<LocalDescription> local,
-                               SharedFlag keyframe_wanted) {
+platform::PeerObserver observe(const Diagnostics& diagnostics, const std::shared_ptr<LocalDescription>& local,
+                               const SharedFlag& keyframe_wanted) {
   platform::PeerObserver observer;
   observer.on_signaling_state = [diagnostics](const std::string& state) {
     diagnostics.emit_state("webrtc:signaling-state", DiagnosticStatus::Ok, "Signaling state changed: " + state);
@@ -80,12 +80,12 @@ platform::PeerObserver observe(const Diagnostics& diagnostics, std::shared_ptr<L
 }  // namespace
 
 Result<PeerSetup> create_peer_and_offer(const NativeSessionConfig& config, const Diagnostics& diagnostics,
-                                        SharedFlag keyframe_wanted) {
+                                        const SharedFlag& keyframe_wanted) {
   diagnostics.emit("create-offer:start", DiagnosticStatus::Ok, "Creating native WebRTC peer connection");
   auto local = std::make_shared<LocalDescription>();
   auto peer = platform::create_peer_connection(
       platform::PeerOptions{ice_servers_of(config), platform::loopback_candidates_requested()},
-      observe(diagnostics, local, std::move(keyframe_wanted)));
+      observe(diagnostics, local, keyframe_wanted));
   if (!peer) return fail(peer.error());
   diagnostics.emit("webrtc:peer-created", DiagnosticStatus::Ok, "Native WebRTC peer connection created");
 

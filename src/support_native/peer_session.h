@@ -36,7 +36,7 @@ DiagnosticStatus connection_state_status(std::string_view state);
 // `keyframe_wanted` is raised when the connection comes up or the agent asks for a
 // full picture, so the capture sends one at once.
 Result<PeerSetup> create_peer_and_offer(const NativeSessionConfig& config, const Diagnostics& diagnostics,
-                                        SharedFlag keyframe_wanted);
+                                        const SharedFlag& keyframe_wanted);
 
 // Hands one access unit to the track on the runtime; returns at once.
 void write_sample(TaskRunner& runtime, std::shared_ptr<platform::VideoTrack> track, SharedFlag first_frame_sent,

@@ -44,7 +44,7 @@ double thread_cpu_ms(const std::function<void()>& work) {
   auto now = [] {
     timespec time{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
-    return time.tv_sec * 1e3 + time.tv_nsec / 1e6;
+    return static_cast<double>(time.tv_sec) * 1e3 + static_cast<double>(time.tv_nsec) / 1e6;
   };
   const double start = now();
   work();
@@ -108,7 +108,7 @@ void encode_times(PictureSize size, PictureContent content, const char* label) {
   row("  the same, thread CPU time", median_ms(cpu), "ms");
   char bitrate[96];
   std::snprintf(bitrate, sizeof bitrate, "  bitrate at 20 fps");
-  row(bitrate, bytes * 8.0 * 20 / 100 / 1e6, "Mbit/s");
+  row(bitrate, static_cast<double>(bytes) * 8.0 * 20 / 100 / 1e6, "Mbit/s");
 }
 
 // What the first picture of a session waits for before it can be sent: its debug

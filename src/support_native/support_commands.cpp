@@ -113,12 +113,14 @@ CommandResult save_next_frame(const CommandCall& call) {
 
 CommandResult stop(const CommandCall& call) {
   auto& state = state_of(call);
-  if (auto cleared = state.active_session_id.update([](auto& id) { id.reset(); }); !cleared)
-    return fail(cleared.error());
+  const auto cleared = state.active_session_id.update([](auto& id) { id.reset(); });
+  // The session is ended even when the id slot is broken, so that its capture thread
+  // never outlives the runtime it posts to; the broken slot is still reported. A broken
+  // session slot counts as empty.
   std::optional<NativeSupportSession> taken;
-  // A broken session slot counts as empty: stop must always succeed in leaving it.
   (void)state.session.update([&](auto& slot) { taken = std::exchange(slot, std::nullopt); });
   if (taken) end_session(std::move(*taken), call.services.events);
+  if (!cleared) return fail(cleared.error());
   return json(nullptr);
 }
 

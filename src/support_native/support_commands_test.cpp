@@ -185,6 +185,17 @@ TEST_F(SupportCommands, BrokenSessionIdLockRefusesOfferAndStop) {
   EXPECT_EQ(call("native_support_stop").error(), "Native support state is locked");
 }
 
+// Stop reports the broken id slot, yet still ends the stored session and empties its slot.
+TEST_F(SupportCommands, StopWithABrokenSessionIdLockStillEndsTheSession) {
+  offer("kept");
+  auto& state = registry.get<NativeSupportState>();
+  EXPECT_THROW((void)state.active_session_id.update([](auto&) { throw std::runtime_error("x"); }), std::runtime_error);
+  events.clear();
+  EXPECT_EQ(call("native_support_stop").error(), "Native support state is locked");
+  EXPECT_EQ(events.stages().back(), "support:stopped");
+  EXPECT_EQ(call("native_support_save_next_frame").error(), "Native support session is not active");
+}
+
 TEST_F(SupportCommands, ANewOfferFirstStopsTheStoredSession) {
   offer("first");
   events.clear();

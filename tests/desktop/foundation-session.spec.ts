@@ -101,6 +101,58 @@ test("signs in to the configured local environment and keeps the token in the to
   }
 });
 
+test("the page reaches only the configured environments' servers and runs only its own scripts", async () => {
+  const app = await DesktopApp.start({ home });
+  try {
+    const allowed = new URL(server.baseUrl);
+    // The same server under another name is another origin, which no environment names.
+    const other = new URL(server.baseUrl);
+    other.hostname = "localhost";
+    const outcome = await app.executeAsync<{
+      policy: string | null;
+      fetched: (number | string)[];
+      sockets: string[];
+      evaluated: string;
+      violations: string[];
+    }>(
+      `const [allowed, other, done] = arguments;
+       const violations = [];
+       document.addEventListener("securitypolicyviolation", (event) => violations.push(event.effectiveDirective));
+       const reach = (origin) => fetch(origin + "/no-such-path").then((answer) => answer.status, () => "refused");
+       // A refused WebSocket may throw at once or report an error later.
+       const connect = (origin) =>
+         new Promise((settle) => {
+           const socket = new WebSocket(origin.replace(/^http/, "ws") + "/socket.io/?EIO=4&transport=websocket");
+           socket.onopen = () => { socket.close(); settle("open"); };
+           socket.onerror = () => settle("refused");
+         }).catch(() => "refused");
+       (async () => {
+         const policy = (await fetch("/index.html")).headers.get("content-security-policy");
+         const fetched = [await reach(allowed), await reach(other)];
+         const sockets = [await connect(allowed), await connect(other)];
+         let evaluated;
+         try { evaluated = String(eval("1 + 1")); } catch (error) { evaluated = error.name; }
+         // Violation events are queued as tasks: let them arrive.
+         await new Promise((settle) => setTimeout(settle, 100));
+         done({ policy, fetched, sockets, evaluated, violations });
+       })().catch((error) => done({ policy: String(error) }));`,
+      allowed.origin,
+      other.origin,
+    );
+    const ws = allowed.origin.replace(/^http/, "ws");
+    expect(outcome.policy).toContain(`connect-src 'self' ${allowed.origin} ${ws};`);
+    expect(outcome.policy).toContain("script-src 'self' 'wasm-unsafe-eval';");
+    expect(outcome).toMatchObject({
+      fetched: [404, "refused"],
+      sockets: ["open", "refused"],
+      evaluated: "EvalError",
+    });
+    expect(outcome.violations).toEqual(expect.arrayContaining(["connect-src", "script-src"]));
+  } finally {
+    await app.stop();
+  }
+});
+
 test("a fresh profile opens on the installation's default environment; a choice made later stays", async () => {
   const freshHome = mkdtempSync(join(tmpdir(), "quorvel-home-"));
   mkdirSync(join(freshHome, ".config/quorvel"), { recursive: true });

@@ -22,6 +22,8 @@ function runScript(home: string, display: string, port: number, env: Record<stri
       XDG_DATA_HOME: join(home, ".local/share"),
       XDG_CONFIG_HOME: join(home, ".config"),
       LOCAL_SERVER_PORT: String(port),
+      // Any free port, unless a test names one: 7301 may be in use on this machine.
+      LOCAL_SERVER_SUPPORT_PORT: "0",
       LOCAL_SERVER_DATA: join(home, "server-data"),
       ...env,
     },
@@ -44,7 +46,8 @@ test("the run script starts the server and the app, and ends both when the app c
   const home = mkdtempSync(join(tmpdir(), "quorvel-run-"));
   const display = await startDisplay();
   const port = await freePort();
-  const run = runScript(home, display.display, port);
+  const supportPort = await freePort();
+  const run = runScript(home, display.display, port, { LOCAL_SERVER_SUPPORT_PORT: String(supportPort) });
   run.stdout.resume();
   run.stderr.resume();
   try {
@@ -55,12 +58,15 @@ test("the run script starts the server and the app, and ends both when the app c
     expect(JSON.parse(readFileSync(join(home, ".config/quorvel/environments.json"), "utf8"))).toEqual({
       default: "local",
       local: `http://127.0.0.1:${port}/`,
+      support: `http://127.0.0.1:${supportPort}/`,
     });
     expect(await refusesConnections(port)).toBe(false);
+    expect(await refusesConnections(supportPort)).toBe(false);
 
     process.kill(await windowPid(display.display, window), "SIGTERM");
     await once(run, "exit");
     await waitFor(() => refusesConnections(port));
+    await waitFor(() => refusesConnections(supportPort));
   } finally {
     run.kill();
     await display.stop();

@@ -127,6 +127,35 @@ test.describe("desktop shell", () => {
     // The app's own calls still go through.
     expect(await app.call("shell", "app_version")).toEqual({ ok: true, value: "0.1.31" });
   });
+
+  test("page script can neither pass off an event as the native side's nor take over its delivery", async () => {
+    const attack = await app.execute<{ heard: string[]; bridgeKept: boolean }>(
+      `const bridge = window.__QUORVEL__;
+       const heard = (window.__heard = []);
+       window.__stolen = [];
+       bridge.listen("app:welcome-link", function listener({ payload }) {
+         heard.push(payload.token);
+         // The delivering call's arguments hold its key: they must stay out of reach.
+         try {
+           const caller = listener.caller;
+           if (caller) window.__stolen.push(String(caller.arguments?.[0]));
+         } catch {}
+       });
+       bridge.deliver("app:welcome-link", { token: "forged" });
+       bridge.deliver("guess", "app:welcome-link", { token: "forged" });
+       const takeOver = (...args) => window.__stolen.push(String(args[0]));
+       try { bridge.deliver = takeOver; } catch {}
+       try { Object.defineProperty(bridge, "deliver", { value: takeOver }); } catch {}
+       try { Object.defineProperty(window, "__QUORVEL__", { value: { ...bridge, deliver: takeOver } }); } catch {}
+       return { heard: [...heard], bridgeKept: window.__QUORVEL__ === bridge && bridge.deliver !== takeOver };`,
+    );
+    expect(attack).toEqual({ heard: [], bridgeKept: true });
+
+    // The native side's own event still arrives, and nothing of it was caught.
+    expect(await app.startAgain(["quorvel://welcome?token=from-the-link"])).toBe(0);
+    await waitFor(() => app.execute<boolean>("return window.__heard.length > 0"));
+    expect(await app.execute("return [window.__heard, window.__stolen]")).toEqual([["from-the-link"], []]);
+  });
 });
 
 test("runs entirely from the compiled-in asset table", async () => {

@@ -186,3 +186,87 @@ export async function startSession(app: DesktopApp, agent: Agent, sessionId: str
   await invoke(app, "native_support_set_answer", { description: { type: "answer", sdp: answer } });
   return { offer, answer, answeredAt, stopTrading };
 }
+
+/** What the agent console keeps about its session, on `window.supportConsole`. */
+interface ConsoleState {
+  sessionId: string | null;
+  frames: number;
+  firstFrameAt: number;
+  width: number;
+  height: number;
+  ended: string | null;
+  diagnostics: Diagnostic[];
+}
+
+declare global {
+  interface Window {
+    supportConsole?: ConsoleState;
+  }
+}
+
+/** The local server's agent console in Debian's Chromium, signed in. */
+export class AgentConsole {
+  private constructor(
+    private readonly browser: Browser,
+    readonly page: Page,
+  ) {}
+
+  static async open(supportUrl: string, name: string, password: string): Promise<AgentConsole> {
+    const browser = await chromium.launch(agentLaunchOptions());
+    const page = await browser.newPage({ viewport: { width: 1400, height: 1000 } });
+    await page.goto(supportUrl);
+    await page.getByLabel("Agent").fill(name);
+    await page.getByLabel("Password").fill(password);
+    await page.getByRole("button", { name: "Sign in" }).click();
+    await page.getByText(`signed in as ${name}`).waitFor();
+    return new AgentConsole(browser, page);
+  }
+
+  async acceptFirstRequest(): Promise<void> {
+    await this.page.getByRole("button", { name: "Accept" }).first().click();
+  }
+
+  async state(): Promise<ConsoleState> {
+    return this.page.evaluate(() => {
+      const { sessionId, frames, firstFrameAt, width, height, ended, diagnostics } =
+        window.supportConsole as ConsoleState;
+      return { sessionId, frames, firstFrameAt, width, height, ended, diagnostics };
+    });
+  }
+
+  /** The page point over the picture at fractions (x, y) of the shared window. */
+  private async pointOnPicture(x: number, y: number): Promise<{ x: number; y: number }> {
+    return this.page.evaluate(
+      ([fx, fy]) => {
+        const video = document.getElementById("screen") as HTMLVideoElement;
+        const box = video.getBoundingClientRect();
+        const scale = Math.min(box.width / video.videoWidth, box.height / video.videoHeight);
+        const width = video.videoWidth * scale;
+        const height = video.videoHeight * scale;
+        return {
+          x: box.left + (box.width - width) / 2 + fx * width,
+          y: box.top + (box.height - height) / 2 + fy * height,
+        };
+      },
+      [x, y],
+    );
+  }
+
+  async moveTo(x: number, y: number): Promise<void> {
+    const point = await this.pointOnPicture(x, y);
+    await this.page.mouse.move(point.x, point.y);
+  }
+
+  async clickAt(x: number, y: number): Promise<void> {
+    const point = await this.pointOnPicture(x, y);
+    await this.page.mouse.click(point.x, point.y);
+  }
+
+  async endSession(): Promise<void> {
+    await this.page.getByRole("button", { name: "End session" }).click();
+  }
+
+  async close(): Promise<void> {
+    await this.browser.close();
+  }
+}

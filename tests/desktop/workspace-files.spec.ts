@@ -69,7 +69,9 @@ test("a file picked in the desktop's file dialog is read and uploaded to the rec
   const picked = join(home.home, "delivery note.pdf");
   writeFileSync(picked, Buffer.from([37, 80, 68, 70, 0, 255]));
 
-  await app.execute(`document.querySelector('[data-box-id="dock-left"] .os-box__footer-button').click()`);
+  await app.execute(
+    `[...document.querySelectorAll('[data-box-id="dock-left"] .os-box__footer-button')].find((b) => b.textContent === "files").click()`,
+  );
   await waitFor(() => app.execute<boolean>("return !!document.querySelector('.os-files__add')"));
   await app.execute("document.querySelector('.os-files__add').click()");
   await chooseInFileDialog(display, picked);

@@ -70,6 +70,20 @@ test("a save by one user changes the other's list row and open box, keeping thei
   await b.context.close();
 });
 
+test("a lock taken by one user shows its padlock in the other's list", async ({ browser }) => {
+  const a = await userPage(browser, server.demoEmail);
+  const b = await userPage(browser, salesEmail);
+  const id = (await listRows(b.page).nth(1).getAttribute("data-row-id")) ?? "";
+  const padlock = listRow(b.page, id).getByRole("img", { name: "Locked" });
+  await expect(padlock).toHaveCount(0);
+  await post(a.page, "api/toggleLock", { document_id: id });
+  await expect(padlock).toBeVisible();
+  await post(a.page, "api/toggleLock", { document_id: id });
+  await expect(padlock).toHaveCount(0);
+  await a.context.close();
+  await b.context.close();
+});
+
 test("an administrator's instructions open a record in the user's window and sign it out", async ({
   browser,
 }) => {

@@ -5,11 +5,14 @@ import type { StartedServer } from "../../tools/local-server/test-support/startS
 import { DesktopApp } from "./desktopApp";
 import { waitFor } from "./display";
 
-/** A home whose installation names the local server as the `local` environment. */
+/** A home whose installation names the local server as the `local` environment and its support server. */
 export function homeForServer(server: StartedServer): { home: string; remove(): void } {
   const home = mkdtempSync(join(tmpdir(), "quorvel-home-"));
   mkdirSync(join(home, ".config/quorvel"), { recursive: true });
-  writeFileSync(join(home, ".config/quorvel/environments.json"), JSON.stringify({ local: server.baseUrl }));
+  writeFileSync(
+    join(home, ".config/quorvel/environments.json"),
+    JSON.stringify({ local: server.baseUrl, support: server.supportUrl }),
+  );
   return { home, remove: () => rmSync(home, { recursive: true, force: true }) };
 }
 
@@ -22,6 +25,7 @@ export async function startSignedIn(
   server: StartedServer,
   home: string,
   storage: Record<string, string> = {},
+  env: Record<string, string> = {},
 ): Promise<DesktopApp> {
   const answer = await fetch(`${server.baseUrl}api/auth`, {
     method: "POST",
@@ -29,7 +33,7 @@ export async function startSignedIn(
     body: JSON.stringify({ email: server.demoEmail, password: server.demoPassword }),
   });
   const { accessToken } = (await answer.json()) as { accessToken: string };
-  const app = await DesktopApp.start({ home });
+  const app = await DesktopApp.start({ home, env });
   await app.call("shell", "token_store_write", { key: "localAccessToken", value: accessToken });
   await app.execute(
     `localStorage.setItem("systemEnv", "local");

@@ -12,6 +12,8 @@ export const sectionMenuButton = (page: Page): Locator => page.locator(".os-sect
 
 /** Chooses a list from the section menu, e.g. ("Sales", "Companies"). */
 export async function chooseList(page: Page, section: string, title: string): Promise<void> {
+  // The drop-down opens when the pointer comes in: start from outside the button.
+  await page.mouse.move(600, 500);
   await sectionMenuButton(page).hover();
   await page
     .getByRole("menu", { name: "Sections" })

@@ -31,7 +31,10 @@ export function ghostLines(description: DragDescription): [string, string] {
 const idText = (value: unknown): string | undefined =>
   typeof value === "string" || typeof value === "number" ? String(value) : undefined;
 
-/** A row of a document's list (a card of a card list), dragged from that list. */
+/**
+ * A row of a document's list (a card of a card list), dragged from that list; or the whole
+ * document, dragged from one of its fields (an empty card slot), with the document as row.
+ */
 export function listRowDrag(input: {
   row: Rec;
   document: Rec;
@@ -45,25 +48,6 @@ export function listRowDrag(input: {
     originDoc: input.document,
     sourceEntity: input.entity,
     sourceField: input.listKey,
-    sourceDocumentId: idText(input.document._id),
-    ghostLine1: input.ghostLine1,
-    ghostLine2: input.ghostLine2,
-  };
-}
-
-/** The whole document, dragged from one of its fields (an empty card slot). */
-export function documentDrag(input: {
-  document: Rec;
-  entity: string;
-  fieldKey: string;
-  ghostLine1?: string;
-  ghostLine2?: string;
-}): DragDescription {
-  return {
-    lotRow: input.document,
-    originDoc: input.document,
-    sourceEntity: input.entity,
-    sourceField: input.fieldKey,
     sourceDocumentId: idText(input.document._id),
     ghostLine1: input.ghostLine1,
     ghostLine2: input.ghostLine2,

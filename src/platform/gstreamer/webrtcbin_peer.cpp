@@ -315,7 +315,7 @@ class WebrtcbinPeer final : public PeerConnection {
 
 }  // namespace
 
-Result<std::shared_ptr<PeerConnection>> create_peer_connection(PeerOptions options, PeerObserver observer) {
+Result<std::shared_ptr<PeerConnection>> create_peer_connection(const PeerOptions& options, PeerObserver observer) {
   ensure_gstreamer();
   auto peer = std::make_shared<WebrtcbinPeer>(std::move(observer));
   if (auto started = peer->start(options); !started) return fail(started.error());

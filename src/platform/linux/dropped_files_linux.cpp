@@ -60,7 +60,7 @@ FileDrop read_dropped_files(const std::vector<std::filesystem::path>& paths, std
                             std::size_t max_files) {
   FileDrop drop;
   const std::string too_large =
-      "the files of one drop may hold at most " + std::to_string(max_bytes / (1024 * 1024)) + " MiB";
+      "the files of one drop may hold at most " + std::to_string(max_bytes / (std::uintmax_t{1024} * 1024)) + " MiB";
   std::uintmax_t used = 0;
   for (const auto& path : paths) {
     std::string name = path.filename().string();

@@ -42,8 +42,8 @@ void FileDropTarget::dropped(GdkDragContext* context) {
   context_.reset();
   uris_.clear();
   // Sent even when nothing could be read: the page holds its drop event until it hears.
-  if (reader_.joinable()) reader_.join();
-  reader_ = std::jthread(
+  // Read on the reader's thread, never waited for here: a slow drop leaves the window free.
+  reader_.post(
       [this, paths = std::move(paths)] { events_.emit(kFileDropEvent, file_drop_payload(read_dropped_files(paths))); });
 }
 

@@ -9,10 +9,10 @@
 
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "base/event_sink.h"
+#include "base/serial_worker.h"
 #include "platform/linux/gobject_ptr.h"
 
 namespace quorvel::platform::gtk {
@@ -40,7 +40,7 @@ class FileDropTarget {
   guint drop_signal_ = 0;
   gulong drop_hook_ = 0;
   gulong data_handler_ = 0;
-  std::jthread reader_;  // one drop read at a time; joined before the next and on close
+  SerialWorker reader_;  // drops are read one at a time, in order; last, so it goes first
 };
 
 }  // namespace quorvel::platform::gtk

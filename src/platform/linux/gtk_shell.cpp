@@ -178,6 +178,8 @@ void GtkShell::serve_asset(WebKitURISchemeRequest* request, gpointer self) {
   // Without the header the page's Response.headers lacks the type.
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   soup_message_headers_append(headers, "Content-Type", type.c_str());
+  if (const auto& policy = shell->options_.content_security_policy; !policy.empty())
+    soup_message_headers_append(headers, "Content-Security-Policy", policy.c_str());
   webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes ownership
   webkit_uri_scheme_request_finish_with_response(request, response.get());
 }

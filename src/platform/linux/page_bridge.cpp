@@ -79,7 +79,7 @@ bool is_app_origin(const char* uri) {
   return address.starts_with(kAppOrigin) && (address.size() == kAppOrigin.size() || address[kAppOrigin.size()] == '/');
 }
 
-PageBridge::PageBridge() : token_(random_token()) {}
+PageBridge::PageBridge() : token_(random_token()), event_key_(random_token()) {}
 
 PageBridge::~PageBridge() {
   detach();
@@ -90,6 +90,7 @@ std::string PageBridge::bridge_script() const {
   std::string script(kBridgeScript);
   fill_placeholder(script, "\"{{appOrigin}}\"", nlohmann::json(std::string(kAppOrigin)).dump());
   fill_placeholder(script, "\"{{token}}\"", nlohmann::json(token_).dump());
+  fill_placeholder(script, "\"{{eventKey}}\"", nlohmann::json(event_key_).dump());
   return script;
 }
 
@@ -116,12 +117,24 @@ void PageBridge::attach(WebKitWebView* view, WindowHandle window, MessageHandler
   window_ = std::move(window);
   commands_ = commands;
   shell_commands_ = shell_commands;
+  app_page_committed_ = false;
+  load_handler_ = g_signal_connect(view, "load-changed", G_CALLBACK(&PageBridge::on_load_changed), this);
 }
 
 void PageBridge::detach() {
+  if (view_ && load_handler_) g_signal_handler_disconnect(view_, load_handler_);
+  load_handler_ = 0;
+  app_page_committed_ = false;
   view_ = nullptr;
   commands_ = nullptr;
   shell_commands_ = nullptr;
+}
+
+void PageBridge::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self) {
+  // The committed address is the document's own; the view's current address already
+  // names a page that is only being requested.
+  if (event == WEBKIT_LOAD_COMMITTED)
+    static_cast<PageBridge*>(self)->app_page_committed_ = is_app_origin(webkit_web_view_get_uri(view));
 }
 
 gboolean PageBridge::on_script_message(WebKitUserContentManager*, JSCValue* body, WebKitScriptMessageReply* reply,
@@ -130,10 +143,9 @@ gboolean PageBridge::on_script_message(WebKitUserContentManager*, JSCValue* body
 }
 
 gboolean PageBridge::handle_message(JSCValue* body, WebKitScriptMessageReply* reply) {
-  // Messages from another origin, or without our token (another frame), reach no
-  // command and learn nothing beyond the refusal.
-  const bool trusted = view_ && is_app_origin(webkit_web_view_get_uri(view_)) && jsc_value_is_object(body) &&
-                       js_string(body, "token") == token_;
+  // Messages while the view's committed page is not the app's own, or without our
+  // token (another frame), reach no command and learn nothing beyond the refusal.
+  const bool trusted = view_ && app_page_committed_ && jsc_value_is_object(body) && js_string(body, "token") == token_;
   const std::string kind = trusted ? js_string(body, "kind") : "";
   MessageHandler* table = kind == "invoke" ? commands_ : kind == "shell" ? shell_commands_ : nullptr;
   if (!table) {
@@ -171,11 +183,12 @@ gboolean PageBridge::handle_message(JSCValue* body, WebKitScriptMessageReply* re
 }
 
 void PageBridge::emit(std::string_view event, const nlohmann::ordered_json& payload) {
-  std::string script = "window.__QUORVEL__ && window.__QUORVEL__.deliver(" + nlohmann::json(std::string(event)).dump() +
-                       ", " + payload.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + ");";
+  std::string script = "window.__QUORVEL__ && window.__QUORVEL__.deliver(" + nlohmann::json(event_key_).dump() + ", " +
+                       nlohmann::json(std::string(event)).dump() + ", " +
+                       payload.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + ");";
   on_main_thread([this, script = std::move(script)] {
     // Events go only to the app's own page: a page navigated elsewhere hears nothing.
-    if (!view_ || !is_app_origin(webkit_web_view_get_uri(view_))) return;
+    if (!view_ || !app_page_committed_) return;
     webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
                                         nullptr, nullptr, nullptr);
   });

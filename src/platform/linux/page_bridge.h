@@ -42,11 +42,15 @@ class PageBridge final : public EventSink {
  private:
   static gboolean on_script_message(WebKitUserContentManager*, JSCValue* body, WebKitScriptMessageReply* reply,
                                     gpointer self);
+  static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
   gboolean handle_message(JSCValue* body, WebKitScriptMessageReply* reply);
   std::string bridge_script() const;
 
   std::string token_;              // per launch: only the script we injected can call in
+  std::string event_key_;          // per launch: only events sent from here are delivered
   WebKitWebView* view_ = nullptr;  // owned by the window
+  gulong load_handler_ = 0;
+  bool app_page_committed_ = false;  // the view's committed document is the app's own page
   WindowHandle window_;
   MessageHandler* commands_ = nullptr;
   MessageHandler* shell_commands_ = nullptr;

@@ -1,15 +1,21 @@
 // The page's only way to the native side, run at document start in the top frame.
-// The native side puts the app's origin and the per-launch token in place of the two
-// placeholders in braces. window.__QUORVEL__ exists only in the app's own page; the
-// handler's bound post function and the token stay in this closure, so script in another origin or
-// frame cannot call in.
+// The native side puts the app's origin, the per-launch token and the event key in
+// place of the placeholders in braces. window.__QUORVEL__ exists only in the app's own
+// page; the handler's bound post function, the token and the event key stay in this
+// closure, so script in another origin or frame cannot call in, and page script cannot
+// pass off its own message as a native event.
 (() => {
+  // Strict: a listener cannot reach the delivering call's arguments (the event key)
+  // through Function.prototype.caller or .arguments.
+  // biome-ignore lint/suspicious/noRedundantUseStrict: the page runs this as a classic script, not a module
+  "use strict";
   if (window.top !== window || location.origin !== "{{appOrigin}}" || window.__QUORVEL__) return;
   // Bound before any page script runs: replacing postMessage later, on the handler
   // or its prototype, never sees the token.
   const handler = window.webkit.messageHandlers.quorvel;
   const post = Object.getPrototypeOf(handler).postMessage.bind(handler);
   const token = "{{token}}";
+  const eventKey = "{{eventKey}}";
   const listeners = new Map();
   // A result arrives as one string, which nothing on the way reads as a value: "=" and
   // its JSON text, or "#" and the base64 of bytes, which become an array of integers.
@@ -34,7 +40,9 @@
       listeners.get(event).add(handler);
       return () => listeners.get(event)?.delete(handler);
     },
-    deliver(event, payload) {
+    // Called by the native side only: without the event key nothing is delivered.
+    deliver(key, event, payload) {
+      if (key !== eventKey) return;
       for (const handler of [...(listeners.get(event) ?? [])]) {
         try {
           handler({ event, payload });

@@ -27,7 +27,7 @@ namespace quorvel::platform {
 
 namespace {
 
-constexpr std::size_t kMaxMessage = 16 * 1024;
+constexpr std::size_t kMaxMessage = std::size_t{16} * 1024;
 // How long either end gives the other for a whole exchange; a running app answers at once.
 constexpr auto kTalkTime = std::chrono::seconds(2);
 constexpr std::string_view kReceived = "ok";

@@ -70,7 +70,7 @@ class SoupHttpClient final : public HttpClient {
 
  private:
   static Outcome read_body(GInputStream* body, const std::string& url, const HttpGetHandlers& handlers) {
-    std::array<unsigned char, 64 * 1024> chunk;
+    std::array<unsigned char, std::size_t{64} * 1024> chunk;
     for (;;) {
       GError* error = nullptr;
       const gssize got = g_input_stream_read(body, chunk.data(), chunk.size(), nullptr, &error);

@@ -22,6 +22,7 @@ import { registerAuthRoutes } from "./routes/auth.ts";
 import { registerDocumentRoutes } from "./routes/documents.ts";
 import { registerUserListRoutes } from "./routes/userLists.ts";
 import { registerWorkspaceRoutes } from "./routes/workspace.ts";
+import { registerZoneRoutes } from "./routes/zones.ts";
 import { SearchService } from "./search/service.ts";
 import { applyDemoCredentials, seedDatabase } from "./seed/seed.ts";
 import type { Services } from "./services.ts";
@@ -72,6 +73,7 @@ export async function startServer(settings: Settings): Promise<RunningServer> {
   registerWorkspaceRoutes(services);
   registerDocumentRoutes(services);
   registerUserListRoutes(services);
+  registerZoneRoutes(services);
   registerAttachmentRoutes(services, settings);
 
   app.use(cors);

@@ -291,3 +291,53 @@ describe("record changes", () => {
     );
   });
 });
+
+describe("pop-up lists, counters and instructions", () => {
+  test("a seen link lowers the user's count and reaches the user's other windows", async () => {
+    const live = await join(sales);
+    const { hits } = await sales.ok("api/linksFetch");
+    const before = (await sales.ok("api/userConfig")).linkCount;
+    assert.equal(hits.length, before);
+    const answer = await sales.ok("api/linkSeen", { link_id: hits[0]._id });
+    assert.equal(answer.linkCount, before - 1);
+    assert.deepEqual(await live.next("emitUserUpdate"), {
+      action: { label: "linkCount", count: before - 1 },
+    });
+    // Another user's link stays unseen.
+    const adminLinks = (await admin.ok("api/linksFetch")).hits;
+    assert.equal((await sales.ok("api/linkSeen", { link_id: adminLinks[0]._id })).linkCount, before - 1);
+    assert.equal((await admin.ok("api/linksFetch")).hits.length, adminLinks.length);
+  });
+
+  test("flagging a record pushes the shared flag count", async () => {
+    const live = await join(sales);
+    const order = await firstOrder(admin);
+    const { box_config: _config, ...document } = order;
+    const before = (await admin.ok("api/flagsFetch")).hits.length;
+    await admin.ok("api/crudEdit", {
+      document: { ...document, document_flagged: !document.document_flagged },
+    });
+    const update = await live.next("emitAllUpdate", (payload) => payload.updateName === "flagCount");
+    assert.equal(update.updateDoc, before + (document.document_flagged ? -1 : 1));
+  });
+
+  test("only an administrator sends instructions, and only the known ones", async () => {
+    const target = (await sales.ok("api/userConfig")).currentUserId;
+    const live = await join(sales);
+    const action = { label: "executeFunction", functionName: "initZones" };
+    assert.equal((await sales.call("api/liveInstruction", { user_id: target, action })).status, 409);
+    assert.equal(
+      (await admin.call("api/liveInstruction", { user_id: target, action: { label: "reload" } })).status,
+      409,
+    );
+    await admin.ok("api/liveInstruction", { user_id: target, action });
+    assert.deepEqual(await live.next("emitUserUpdate"), { action });
+  });
+
+  test("the zone tree answers one level at a time", async () => {
+    const top = (await admin.ok("api/initZones")).zones;
+    assert.ok(top.length > 0);
+    const children = (await admin.ok("api/initZones", { zone_parent_id: top[0]._id })).zones;
+    assert.ok(children.length > 0 && children.every((zone: Body) => typeof zone.zone_code === "string"));
+  });
+});

@@ -208,7 +208,7 @@ describe("view styles", () => {
     assert.equal((await openLookup(map.lookupDoc)).lookupDoc.lookup_view_style, "map_view");
     const refused = await admin.call("api/setLookupViewStyle", {
       lookup_id: lookupDoc._id,
-      view_style: "tree_view",
+      view_style: "card_view",
     });
     assert.equal(refused.status, 400);
   });

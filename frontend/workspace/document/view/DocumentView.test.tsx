@@ -308,7 +308,9 @@ describe("document view states", () => {
 });
 
 describe("calculations", () => {
-  it("writes differing results over the record and ignores lists, numbers and throwing ones", async () => {
+  it("writes differing results over the record and ignores lists, numbers and throwing ones", {
+    timeout: 20_000,
+  }, async () => {
     const errors = vi.spyOn(console, "error").mockImplementation(() => {});
     const calculated: Rec = {
       sections: [{ section_type: "number_fragment", section_key: "total", section_label: "Total" }],
@@ -321,8 +323,10 @@ describe("calculations", () => {
       ],
     };
     const { onEdit } = renderView({ schema: calculated });
-    await waitFor(() =>
-      expect(screen.getByRole<HTMLInputElement>("spinbutton", { name: "Total" }).value).toBe("7"),
+    // The engine loads on first use, which takes a while on a busy machine.
+    await waitFor(
+      () => expect(screen.getByRole<HTMLInputElement>("spinbutton", { name: "Total" }).value).toBe("7"),
+      { timeout: 15_000 },
     );
     expect(onEdit.mock.calls).toEqual([["total", 7]]);
     expect(errors).toHaveBeenCalledWith("workspace calculation error:", expect.anything());

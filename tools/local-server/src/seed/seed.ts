@@ -194,6 +194,37 @@ class BusinessSeed {
     };
   }
 
+  /** Each warehouse's zones: the building, its aisles, and bays in the first aisle. */
+  zones(): void {
+    this.places.warehouses.forEach((warehouse, w) => {
+      const code = warehouse.name.replace(/[^A-Z]/g, "").slice(0, 3) || `W${w + 1}`;
+      const building = this.create("zone", { zone_title: warehouse.name, zone_code: code }, 400);
+      for (let aisle = 1; aisle <= 3; aisle++) {
+        const row = this.create(
+          "zone",
+          {
+            zone_title: `Aisle ${aisle}`,
+            zone_code: `${code}-A${aisle}`,
+            zone_parent: this.store.referenceOf(building),
+          },
+          400,
+        );
+        if (aisle > 1) continue;
+        for (let bay = 1; bay <= 2; bay++) {
+          this.create(
+            "zone",
+            {
+              zone_title: `Bay ${bay}`,
+              zone_code: `${code}-A1-B${bay}`,
+              zone_parent: this.store.referenceOf(row),
+            },
+            400,
+          );
+        }
+      }
+    });
+  }
+
   warehouses(): void {
     for (const warehouse of this.places.warehouses) {
       this.create(
@@ -485,6 +516,8 @@ export async function seedDatabase(
     const items = Array.from({ length: size.items }, (_, index) => seed.item(index));
     for (let n = 0; n < size.orders; n++) seed.order(customers, items);
     seed.pastedItem();
+    // Last, so that the records before them come out as they always have.
+    seed.zones();
     seedUserLists(db, authors, anchor);
     db.prepare("INSERT INTO meta (key, value) VALUES ('seeded', ?)").run(new Date().toISOString());
   })();
