@@ -82,7 +82,7 @@ test("workspace benchmark", async () => {
            requestAnimationFrame(() => requestAnimationFrame(() => { drawn = performance.now() - start; poll(); }));
            return;
          }
-         const loaded = [...document.querySelectorAll(".os-box--float textarea")].filter((t) => t.value.includes('"_id"'));
+         const loaded = [...frames].filter((frame) => frame.querySelector("[data-field-key]"));
          if (drawn && loaded.length === 20) done({ drawn, loaded: performance.now() - start });
          else requestAnimationFrame(poll);
        };

@@ -38,15 +38,14 @@ async function dockRow(index: number): Promise<string> {
   await waitFor(
     async () => !(await app.execute<boolean>(`return !!document.querySelector('[data-box-id="dock-left"]')`)),
   );
-  await app.execute("document.querySelectorAll('[data-row-id]')[arguments[0]].click()", index);
+  const documentId = await app.execute<string>(
+    "const row = document.querySelectorAll('[data-row-id]')[arguments[0]]; row.click(); return row.dataset.rowId",
+    index,
+  );
   await waitFor(() =>
-    app.execute<boolean>(
-      `return /"_id"/.test(document.querySelector('[data-box-id="dock-left"] textarea.os-json__text')?.value ?? "")`,
-    ),
+    app.execute<boolean>(`return !!document.querySelector('[data-box-id="dock-left"] [data-field-key]')`),
   );
-  return app.execute<string>(
-    `return JSON.parse(document.querySelector('[data-box-id="dock-left"] textarea.os-json__text').value)._id`,
-  );
+  return documentId;
 }
 
 async function filesOf(documentId: string): Promise<string[]> {

@@ -1,7 +1,7 @@
 import { expect, type Locator, type Page, test } from "@playwright/test";
 import { type StartedServer, startServer } from "../../tools/local-server/test-support/startServer.mjs";
 import { signInInBrowser } from "../support/browserSignIn";
-import { chooseList, listRows } from "../support/workspacePage";
+import { boxField, chooseList, listRows, rowId, storedRecord } from "../support/workspacePage";
 
 // Dragging between boxes in Chromium against a real local server: an item row of the
 // lookup list dropped onto an order builds an order line by the server's drop rule, and
@@ -20,10 +20,12 @@ test.afterAll(async () => {
 const rows = listRows;
 const dock = (page: Page, side: "left" | "right") => page.locator(`[data-box-id="dock-${side}"]`);
 
-async function recordOf(box: Locator): Promise<Record<string, unknown>> {
-  await expect(box.getByLabel("Record")).toHaveValue(/"_id"/);
-  return JSON.parse(await box.getByLabel("Record").inputValue());
-}
+/** The cards of a box's order lines, shown while its "Lines" tab is chosen. */
+const lineCards = (box: Locator) => box.locator('[data-list-key="order_lines"] .dv-card');
+const descriptionOf = (card: Locator) => boxField(card, "line_description").getByRole("textbox");
+const tab = (box: Locator, name: string) => box.getByRole("tab", { name, exact: true });
+/** Where a drag is released over a box: the middle of its record. */
+const bodyOf = (box: Locator) => box.locator(".os-box__content");
 
 async function centreOf(locator: Locator): Promise<{ x: number; y: number }> {
   const rect = await locator.boundingBox();
@@ -47,53 +49,68 @@ async function showList(page: Page, list: string) {
   await chooseList(page, section, title);
 }
 
-async function openInDock(page: Page, list: string, index: number, side: "left" | "right") {
+/** Opens a row of the list into a dock slot; answers the record's id. */
+async function openInDock(page: Page, list: string, index: number, side: "left" | "right"): Promise<string> {
   await showList(page, list);
+  const id = await rowId(rows(page).nth(index));
   await rows(page).nth(index).click();
-  await expect(dock(page, side).getByLabel("Record")).toHaveValue(/"_id"/);
+  await expect(dock(page, side).locator("[data-field-key]").first()).toBeVisible();
+  return id;
 }
 
 test("an item row dropped on an order builds an order line that a save keeps", async ({ page }) => {
   await signInInBrowser(page, server, { os_dock_capacity: "1" });
-  await openInDock(page, "Sales · Orders", 0, "left");
+  const orderId = await openInDock(page, "Sales · Orders", 0, "left");
   const order = dock(page, "left");
-  const before = await recordOf(order);
-  const linesBefore = (before.order_lines as unknown[]).length;
+  const linesBefore = ((await storedRecord(page, server.baseUrl, "order", orderId)).order_lines as unknown[])
+    .length;
+  await expect(lineCards(order)).toHaveCount(linesBefore);
+  await tab(order, "Time").click();
+  await expect(tab(order, "Time")).toHaveAttribute("aria-selected", "true");
 
   await showList(page, "Warehouse · Items");
   const item = rows(page).first();
   const itemName = (await item.locator('[data-column="item_name"]').textContent()) ?? "";
 
-  await dragOnto(page, item, order.getByLabel("Record"));
+  await dragOnto(page, item, bodyOf(order));
   await expect(page.locator(".os-lot-ghost")).toBeVisible();
   await expect(order).toHaveAttribute("data-drop-target", "");
   // Hovering switches the order to the tab of the list that takes the drop.
-  expect((await recordOf(order)).meta__order_tab).toBe("order_lines");
+  await expect(tab(order, "Lines")).toHaveAttribute("aria-selected", "true");
   await page.mouse.up();
 
   await expect(page.locator(".os-lot-ghost")).toHaveCount(0);
   await expect(order).not.toHaveAttribute("data-drop-target");
-  const dropped = await recordOf(order);
-  const lines = dropped.order_lines as Record<string, unknown>[];
-  expect(lines).toHaveLength(linesBefore + 1);
-  expect(lines[0]).toMatchObject({
-    line_description: itemName,
-    line_quantity: 1,
-    line_item: { _id: expect.any(String) },
-    temp: true,
-  });
+  // The new line comes first, built from the item and not yet saved.
+  await expect(lineCards(order)).toHaveCount(linesBefore + 1);
+  const line = lineCards(order).first();
+  await expect(line.locator(".dv-new")).toHaveText("new");
+  await expect(descriptionOf(line)).toHaveValue(itemName);
+  await expect(boxField(line, "line_quantity").getByRole("spinbutton")).toHaveValue("1");
   // The click that ended the drag did not open the item.
   await expect(page.locator(".os-box--float")).toHaveCount(0);
 
   await order.getByRole("button", { name: "unsaved" }).click();
   await expect(order.getByRole("button", { name: "saved" })).toBeVisible();
 
-  await page.reload();
-  const reloaded = await recordOf(dock(page, "left"));
-  const savedLines = reloaded.order_lines as Record<string, unknown>[];
+  const savedLines = (await storedRecord(page, server.baseUrl, "order", orderId)).order_lines as Record<
+    string,
+    unknown
+  >[];
   expect(savedLines).toHaveLength(linesBefore + 1);
-  expect(savedLines[0]).toMatchObject({ line_description: itemName, _id: expect.any(String) });
+  expect(savedLines[0]).toMatchObject({
+    line_description: itemName,
+    line_quantity: 1,
+    line_item: { _id: expect.any(String) },
+    _id: expect.any(String),
+  });
   expect(savedLines[0]).not.toHaveProperty("temp");
+
+  await page.reload();
+  const reloadedLines = lineCards(dock(page, "left"));
+  await expect(reloadedLines).toHaveCount(linesBefore + 1);
+  await expect(descriptionOf(reloadedLines.first())).toHaveValue(itemName);
+  await expect(reloadedLines.first().locator(".dv-new")).toHaveCount(0);
 });
 
 test("Escape ends a drag without dropping, and a row dropped on its own record's box adds nothing", async ({
@@ -102,24 +119,25 @@ test("Escape ends a drag without dropping, and a row dropped on its own record's
   await signInInBrowser(page, server, { os_dock_capacity: "1" });
   await openInDock(page, "Sales · Orders", 1, "left");
   const order = dock(page, "left");
-  const before = await recordOf(order);
+  const linesBefore = await lineCards(order).count();
 
   await showList(page, "Warehouse · Items");
-  await dragOnto(page, rows(page).first(), order.getByLabel("Record"));
+  await dragOnto(page, rows(page).first(), bodyOf(order));
   await expect(order).toHaveAttribute("data-drop-target", "");
   await page.keyboard.press("Escape");
   await expect(page.locator(".os-lot-ghost")).toHaveCount(0);
   await expect(order).not.toHaveAttribute("data-drop-target");
   await page.mouse.up();
-  expect((await recordOf(order)).order_lines).toEqual(before.order_lines);
+  await expect(lineCards(order)).toHaveCount(linesBefore);
+  await expect(order.locator(".dv-new")).toHaveCount(0);
 
   // No rule takes an order row onto an order, and the box shows the dragged record itself.
   await showList(page, "Sales · Orders");
-  await dragOnto(page, rows(page).nth(1), order.getByLabel("Record"));
+  await dragOnto(page, rows(page).nth(1), bodyOf(order));
   await expect(page.locator(".os-lot-ghost")).toBeVisible();
   await expect(order).not.toHaveAttribute("data-drop-target");
   await page.mouse.up();
-  expect((await recordOf(order)).order_lines).toEqual(before.order_lines);
+  await expect(lineCards(order)).toHaveCount(linesBefore);
   await expect(order.getByRole("button", { name: "saved" })).toBeVisible();
 });
 
@@ -155,11 +173,11 @@ async function filesOf(page: Page, box: Locator): Promise<Locator> {
 test("a file dragged from one record's files onto another record moves there", async ({ page }) => {
   // A narrow list column leaves both dock columns wide enough for their footers.
   await signInInBrowser(page, server, { os_dock_capacity: "2", os_data_left_width: "300" });
-  await openInDock(page, "Sales · Companies", 0, "left");
+  const fromId = await openInDock(page, "Sales · Companies", 0, "left");
   await openInDock(page, "Sales · Companies", 1, "right");
   const from = dock(page, "left");
   const to = dock(page, "right");
-  await uploadFile(String((await recordOf(from))._id), "company", "moving-notes.txt");
+  await uploadFile(fromId, "company", "moving-notes.txt");
 
   const fromFiles = await filesOf(page, from);
   await expect(fromFiles.getByText("moving-notes.txt")).toBeVisible();

@@ -1,6 +1,7 @@
 import { expect, type Locator, type Page, test } from "@playwright/test";
 import { type StartedServer, startServer } from "../../tools/local-server/test-support/startServer.mjs";
 import { signInInBrowser } from "../support/browserSignIn";
+import { storedRecord } from "../support/workspacePage";
 
 // The field widgets in record boxes, in Chromium against a real local server: a field of
 // every type the demo schemas use is edited with its widget, saved, and read back from the
@@ -18,31 +19,34 @@ test.afterAll(async () => {
 const field = (box: Locator, key: string, type?: string) =>
   box.locator(`[data-field-key="${key}"]${type ? `[data-field-type="${type}"]` : ""}`);
 
-async function recordOf(box: Locator): Promise<Record<string, unknown>> {
-  // The text follows the loaded record one render later.
-  await expect(box.getByLabel("Record")).toHaveValue(/"_id"/);
-  return JSON.parse(await box.getByLabel("Record").inputValue());
-}
+type Opened = { box: Locator; record: Record<string, unknown> };
 
-async function openFromSearch(page: Page, text: string, entity: string): Promise<Locator> {
+/** Opens a search hit in a floating box; answers the box and the record it loaded. */
+async function openFromSearch(page: Page, text: string, entity: string): Promise<Opened> {
   await page.getByRole("searchbox", { name: "Search records" }).fill(text);
+  const loaded = page.waitForResponse((response) => response.url().endsWith("api/crudFetch"));
   await page
     .getByRole("listbox", { name: "Search results" })
     .getByRole("option")
     .filter({ has: page.locator(".os-super__entity", { hasText: new RegExp(`^${entity}$`) }) })
     .first()
     .click();
+  const record = (await (await loaded).json()) as Record<string, unknown>;
   const box = page.locator(".os-box--float").last();
-  await expect(box.getByRole("region", { name: "Fields" })).toBeVisible();
-  return box;
+  await expect(box.locator("[data-field-key]").first()).toBeVisible();
+  return { box, record };
 }
+
+/** The opened record as the server stored it. */
+const savedRecord = (page: Page, entity: string, opened: Opened) =>
+  storedRecord(page, server.baseUrl, entity, String(opened.record._id));
 
 /** Reloads the page and restores the floating box, which a reload brings back minimised. */
 async function reloadAndRestore(page: Page): Promise<Locator> {
   await page.reload();
   await page.getByRole("toolbar", { name: "Minimised boxes" }).getByRole("button").first().click();
   const box = page.locator(".os-box--float").last();
-  await expect(box.getByRole("region", { name: "Fields" })).toBeVisible();
+  await expect(box.locator("[data-field-key]").first()).toBeVisible();
   return box;
 }
 
@@ -55,8 +59,8 @@ test("a company's text, address, selects, toggle, picker, card and notes edit, s
   page,
 }) => {
   await signInInBrowser(page, server, { os_dock_capacity: "0" });
-  const box = await openFromSearch(page, "lone star hardware", "Company");
-  const before = await recordOf(box);
+  const opened = await openFromSearch(page, "lone star hardware", "Company");
+  const { box, record: before } = opened;
 
   await field(box, "company_phone").getByRole("textbox").fill("(512) 555-0199");
   await field(box, "company_website").getByRole("textbox").fill("lonestar.example");
@@ -92,14 +96,15 @@ test("a company's text, address, selects, toggle, picker, card and notes edit, s
   const choice = picker.getByRole("option").first();
   const chosenTitle = (await choice.locator(".os-hit__title").textContent()) ?? "";
   await choice.click();
-  await expect(picker.getByRole("textbox", { name: "Billing address" })).toHaveValue(chosenTitle);
+  // A chosen location shows as its card in place of the picker.
+  await expect(picker).toHaveCount(0);
   await expect(field(box, "company_billing_location", "location_fragment").locator("address")).toBeVisible();
 
   await field(box, "company_notes").getByRole("textbox").fill("Gate code 4411.\nCall ahead.");
   await save(box);
 
   const reloaded = await reloadAndRestore(page);
-  const saved = await recordOf(reloaded);
+  const saved = await savedRecord(page, "company", opened);
   expect(saved).toMatchObject({
     company_phone: "(512) 555-0199",
     company_website: "lonestar.example",
@@ -120,7 +125,8 @@ test("an order's status, dates with and without time, number and text edit, save
   page,
 }) => {
   await signInInBrowser(page, server, { os_dock_capacity: "0" });
-  const box = await openFromSearch(page, "SO", "Order");
+  const opened = await openFromSearch(page, "SO", "Order");
+  const { box } = opened;
 
   const status = field(box, "order_status");
   await status.getByRole("button", { name: "Status", exact: true }).click();
@@ -151,8 +157,8 @@ test("an order's status, dates with and without time, number and text edit, save
   await expect(due.getByRole("button", { name: "Deliver by", exact: true })).toHaveText(
     /^\d+\/10 {2}4:00 PM CT$/,
   );
-  // A press outside closes the picker.
-  await field(box, "order_po_number").getByRole("textbox").click();
+  // A press outside closes the picker (the status label, beside it and clear of its pop-up).
+  await field(box, "order_status").locator(".sw-field__label").click();
   await expect(due.getByRole("dialog")).toHaveCount(0);
 
   // A follow-up call on the 12th: with time, a picked day is added at the picker's 10:00 AM CT.
@@ -167,7 +173,7 @@ test("an order's status, dates with and without time, number and text edit, save
   await save(box);
 
   const reloaded = await reloadAndRestore(page);
-  const saved = await recordOf(reloaded);
+  const saved = await savedRecord(page, "order", opened);
   expect(saved.order_status).toBe("picking");
   expect(saved.order_po_number).toBe("PO-77001");
   expect(new Date(String(saved.order_date)).getDate()).toBe(15);

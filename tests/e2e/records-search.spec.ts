@@ -1,6 +1,7 @@
 import { expect, type Page, test } from "@playwright/test";
 import { type StartedServer, startServer } from "../../tools/local-server/test-support/startServer.mjs";
 import { signInInBrowser } from "../support/browserSignIn";
+import { boxField } from "../support/workspacePage";
 
 // The top bar's search in Chromium against a real local server: a pause in typing sends
 // one request, hits show their highlights, markup other than the highlight elements is
@@ -48,7 +49,7 @@ test("the super search finds a company by its name and opens it in a floating bo
   const box = page.locator(".os-box--float");
   await expect(box).toHaveCount(1);
   await expect(box.locator(".os-box__title")).toHaveText(title);
-  await expect(box.getByLabel("Record")).toHaveValue(new RegExp(`"company_name": "${title}"`));
+  await expect(boxField(box, "company_name").getByRole("textbox")).toHaveValue(title);
 });
 
 test("a name with markup other than mark or em shows that markup as text", async ({ page }) => {

@@ -1,7 +1,7 @@
 import { expect, type Locator, type Page, test } from "@playwright/test";
 import { type StartedServer, startServer } from "../../tools/local-server/test-support/startServer.mjs";
 import { signInInBrowser } from "../support/browserSignIn";
-import { chooseList, listRows, sectionMenuButton } from "../support/workspacePage";
+import { boxField, chooseList, listRows, rowId, sectionMenuButton } from "../support/workspacePage";
 
 // The operations workspace in Chromium against a real local server: the configured
 // lookup, paging and filtering, records opening into the dock columns and floating
@@ -22,6 +22,8 @@ const signIn = (page: Page, storage: Record<string, string> = {}, email = server
 const rows = (page: Page) => listRows(page);
 const box = (page: Page, id: string) => page.locator(`[data-box-id="${id}"]`);
 const floating = (page: Page) => page.locator(".os-box--float");
+/** The notes of the order a box shows, a text box of the laid-out record. */
+const notes = (box: Locator) => boxField(box, "order_notes").getByRole("textbox");
 
 async function rowTitle(row: Locator): Promise<string> {
   return (await row.textContent()) ?? "";
@@ -96,15 +98,15 @@ test("records open into both docks and floating boxes, which move, resize, minim
   await expect(rows(page)).toHaveCount(25);
   // Left slot, right slot, then floating.
   await rows(page).nth(0).click();
-  await expect(box(page, "dock-left").getByLabel("Record")).toBeVisible();
+  await expect(notes(box(page, "dock-left"))).toBeVisible();
   await rows(page).nth(1).click();
-  await expect(box(page, "dock-right").getByLabel("Record")).toBeVisible();
+  await expect(notes(box(page, "dock-right"))).toBeVisible();
   await page.mouse.move(300, 300);
   await rows(page).nth(2).click();
   await expect(floating(page)).toHaveCount(1);
   await expect(rows(page).nth(0)).toHaveClass(/lc--open/);
   const third = floating(page).first();
-  await expect(third.getByLabel("Record")).toHaveValue(/"_id"/);
+  await expect(notes(third)).toBeVisible();
 
   // Dragging far right keeps 180 pixels on screen; dragging up stops at 60.
   const viewport = page.viewportSize() ?? { width: 1300, height: 820 };
@@ -146,11 +148,9 @@ test("closing with unsaved changes asks first; Cancel keeps the box and its edit
   await signIn(page, { os_dock_capacity: "0" });
   await expect(rows(page)).toHaveCount(25);
   await rows(page).first().click();
-  const record = floating(page).first().getByLabel("Record");
-  await expect(record).toHaveValue(/"_id"/);
-  const text = await record.inputValue();
-  const edited = text.replace(/"order_notes": "[^"]*"/, '"order_notes": "call before delivery"');
-  expect(edited).not.toBe(text);
+  const record = notes(floating(page).first());
+  const edited = "call before delivery";
+  await expect(record).not.toHaveValue(edited);
   await record.fill(edited);
   await expect(floating(page).first().getByRole("button", { name: "unsaved" })).toBeVisible();
 
@@ -180,9 +180,9 @@ test("lowering the capacity moves docked documents out with their edits, and a r
   await expect(rows(page)).toHaveCount(25);
   await rows(page).nth(3).click();
   await rows(page).nth(4).click();
-  const right = box(page, "dock-right").getByLabel("Record");
-  await expect(right).toHaveValue(/"_id"/);
-  const edited = (await right.inputValue()).replace(/"order_notes": "[^"]*"/, '"order_notes": "kept"');
+  const right = notes(box(page, "dock-right"));
+  const edited = "kept";
+  await expect(right).not.toHaveValue(edited);
   await right.fill(edited);
 
   await page.getByRole("button", { name: "Settings" }).click();
@@ -193,7 +193,7 @@ test("lowering the capacity moves docked documents out with their edits, and a r
   await expect(box(page, "dock-left")).toHaveCount(0);
   await expect(floating(page)).toHaveCount(2);
   const carried = floating(page).filter({ has: page.getByRole("button", { name: "unsaved" }) });
-  await expect(carried.getByLabel("Record")).toHaveValue(edited);
+  await expect(notes(carried)).toHaveValue(edited);
 
   // Back to 2 columns: put one document in the left slot; the other stays floating.
   await page.getByRole("button", { name: "Settings" }).click();
@@ -223,10 +223,10 @@ test("a file dropped on a document box is uploaded to its record; dropped elsewh
 }) => {
   await signIn(page, { os_dock_capacity: "1", os_data_left_width: "400" });
   await expect(rows(page)).toHaveCount(25);
+  const documentId = await rowId(rows(page).nth(5));
   await rows(page).nth(5).click();
   const docked = box(page, "dock-left");
-  await expect(docked.getByLabel("Record")).toHaveValue(/"_id"/);
-  const documentId = JSON.parse(await docked.getByLabel("Record").inputValue())._id as string;
+  await expect(notes(docked)).toBeVisible();
 
   // A drop as the browser delivers one from the desktop: a DataTransfer holding a File.
   const dropAt = (selector: string, name: string) =>

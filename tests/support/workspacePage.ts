@@ -30,3 +30,24 @@ export const boxField = (box: Locator, key: string): Locator => box.locator(`[da
 /** The access token the page holds (page storage in a plain browser). */
 export const accessTokenOf = (page: Page): Promise<string | null> =>
   page.evaluate(() => localStorage.getItem("localAccessToken"));
+
+/** A record as the local server holds it, read with the page's own access token. */
+export async function storedRecord(
+  page: Page,
+  baseUrl: string,
+  entity: string,
+  documentId: string,
+): Promise<Record<string, unknown>> {
+  const answer = await fetch(`${baseUrl}api/crudFetch`, {
+    method: "POST",
+    headers: { "Content-Type": "application/json", Authorization: `Bearer ${await accessTokenOf(page)}` },
+    body: JSON.stringify({ document_id: documentId, entity }),
+  });
+  expect(answer.status).toBe(200);
+  return (await answer.json()) as Record<string, unknown>;
+}
+
+/** The id of the record a list row shows. */
+export async function rowId(row: Locator): Promise<string> {
+  return (await row.getAttribute("data-row-id")) ?? "";
+}

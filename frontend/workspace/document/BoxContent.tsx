@@ -1,6 +1,7 @@
 import { isRecord, type Rec } from "../records";
 import type { ChangeMarks } from "./view/changeMarks";
 import { WorkSpaceResolver } from "./WorkSpaceResolver";
+import "./payloadView.css";
 
 /** A read-only JSON view of what a report box was given, until the report view exists. */
 function PayloadView({ value }: { value: unknown }) {

@@ -1,8 +1,8 @@
 import { isRecord, type Rec } from "../records";
-import { DocumentJsonView, type JsonViewProps } from "./DocumentJsonView";
 import { useEditJournal } from "./useEditJournal";
 import { type ResolverInput, useWorkSpaceResolver } from "./useWorkSpaceResolver";
 import type { ChangeMarks } from "./view/changeMarks";
+import { DocumentView } from "./view/DocumentView";
 import "./workSpaceResolver.css";
 
 export interface WorkSpaceResolverProps extends ResolverInput {
@@ -42,26 +42,20 @@ export function WorkSpaceResolver({ diff, arraySummaries, ...input }: WorkSpaceR
     onRestore: resolver.patchData,
   });
 
-  if (resolver.loading) return <p className="os-json__status">Loading…</p>;
-  if (!data) return <p className="os-json__status">Failed to load document.</p>;
-
-  // What the document view takes; the JSON stand-in also replaces the whole record.
-  const view: JsonViewProps = {
-    entity: input.entity,
-    documentId: input.documentId,
-    data,
-    schema: isRecord(boxConfig?.workspaceSchema) ? boxConfig.workspaceSchema : undefined,
-    loading: false,
-    readOnly: input.readonly,
-    diff,
-    arraySummaries,
-    updateField: resolver.updateField,
-    setData: resolver.setData,
-  };
   return (
     <div className="os-resolver">
       {journal.offer && <JournalOffer onRestore={journal.restore} onDiscard={journal.discard} />}
-      <DocumentJsonView {...view} />
+      <DocumentView
+        entity={input.entity}
+        documentId={input.documentId}
+        data={data}
+        schema={isRecord(boxConfig?.workspaceSchema) ? boxConfig.workspaceSchema : undefined}
+        loading={resolver.loading}
+        readOnly={input.readonly}
+        diff={diff}
+        arraySummaries={arraySummaries}
+        updateField={resolver.updateField}
+      />
     </div>
   );
 }

@@ -144,7 +144,6 @@ export function useWorkSpaceResolver(input: ResolverInput) {
 
   return {
     data,
-    setData,
     boxConfig,
     schema,
     baseline,
