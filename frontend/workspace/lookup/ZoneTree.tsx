@@ -14,6 +14,20 @@ interface Zone {
 const ZONE_ENTITY = "zone";
 
 /** The zones level by level: a trail from "ALL ZONES" down the path, the children of the last, and "ADD ZONE". */
+/** Opens a zone's own record in a box, beside the control that steps into it. */
+function OpenZoneButton({ zone, onOpen }: { zone: Zone; onOpen: (zone: Zone) => void }) {
+  return (
+    <button
+      type="button"
+      className="os-btn"
+      aria-label={`open ${zone.zone_title ?? ""}`}
+      onClick={() => onOpen(zone)}
+    >
+      ↗
+    </button>
+  );
+}
+
 export function ZoneTree() {
   const { postFetch } = useConfig();
   const { cascadeOpen } = useWorkSpaceActions();
@@ -75,14 +89,7 @@ export function ZoneTree() {
             >
               {zone.zone_title ?? zone._id}
             </button>
-            <button
-              type="button"
-              className="os-btn"
-              aria-label={`open ${zone.zone_title ?? ""}`}
-              onClick={() => openZone(zone)}
-            >
-              ↗
-            </button>
+            <OpenZoneButton zone={zone} onOpen={openZone} />
           </span>
         ))}
       </nav>
@@ -97,14 +104,7 @@ export function ZoneTree() {
               <button type="button" className="lc__zone-enter" onClick={() => setPath([...path, zone])}>
                 <span>{zone.zone_title}</span> <span className="lc__zone-code">{zone.zone_code}</span>
               </button>
-              <button
-                type="button"
-                className="os-btn"
-                aria-label={`open ${zone.zone_title ?? ""}`}
-                onClick={() => openZone(zone)}
-              >
-                ↗
-              </button>
+              <OpenZoneButton zone={zone} onOpen={openZone} />
             </li>
           ))
         )}
