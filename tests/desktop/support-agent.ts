@@ -79,6 +79,7 @@ export interface InboundVideo {
   packetsLost: number;
   nackCount: number;
   pliCount: number;
+  firCount: number;
   freezeCount: number;
   totalFreezesDuration: number; // seconds
 }
@@ -93,6 +94,7 @@ async function inboundVideo(page: Page, owner: "agent" | "supportConsole"): Prom
       packetsLost: 0,
       nackCount: 0,
       pliCount: 0,
+      firCount: 0,
       freezeCount: 0,
       totalFreezesDuration: 0,
     };
