@@ -5,41 +5,19 @@ import os from "node:os";
 import path from "node:path";
 import { after, afterEach, before, describe, test } from "node:test";
 import { io, type Socket } from "socket.io-client";
-import { type Body, type StartedServer, startServer } from "./client.ts";
+import { type Body, type RecordedEvents, recordEvents, type StartedServer, startServer } from "./client.ts";
 
 // The support server: real server processes, real Socket.IO clients for the user's app
 // and the agent's console.
 
-interface Member {
-  socket: Socket;
-  /** Waits for (and takes) the first recorded event of that name that matches. */
-  next(name: string, matches?: (payload: Body) => boolean, timeoutMs?: number): Promise<Body>;
-  names(): string[];
-}
+type Member = RecordedEvents & { socket: Socket };
 
 const open: Socket[] = [];
 
 function connect(url: string, auth: Record<string, unknown>): Member {
   const socket = io(url, { path: "/socket.io/", transports: ["websocket"], auth, reconnection: false });
   open.push(socket);
-  const events: { name: string; payload: Body }[] = [];
-  socket.onAny((name: string, payload: Body) => events.push({ name, payload }));
-  return {
-    socket,
-    async next(name, matches = () => true, timeoutMs = 5000) {
-      const deadline = Date.now() + timeoutMs;
-      while (Date.now() < deadline) {
-        const found = events.find((event) => event.name === name && matches(event.payload));
-        if (found) {
-          events.splice(events.indexOf(found), 1);
-          return found.payload;
-        }
-        await new Promise((resolve) => setTimeout(resolve, 10));
-      }
-      throw new Error(`no ${name} within ${timeoutMs} ms; got ${JSON.stringify(events.map((e) => e.name))}`);
-    },
-    names: () => events.map((event) => event.name),
-  };
+  return { socket, ...recordEvents(socket) };
 }
 
 async function connected(member: Member): Promise<Member> {
