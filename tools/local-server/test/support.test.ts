@@ -5,7 +5,14 @@ import os from "node:os";
 import path from "node:path";
 import { after, afterEach, before, describe, test } from "node:test";
 import { io, type Socket } from "socket.io-client";
-import { type Body, type RecordedEvents, recordEvents, type StartedServer, startServer } from "./client.ts";
+import {
+  type Body,
+  post,
+  type RecordedEvents,
+  recordEvents,
+  type StartedServer,
+  startServer,
+} from "./client.ts";
 
 // The support server: real server processes, real Socket.IO clients for the user's app
 // and the agent's console.
@@ -14,8 +21,14 @@ type Member = RecordedEvents & { socket: Socket };
 
 const open: Socket[] = [];
 
-function connect(url: string, auth: Record<string, unknown>): Member {
-  const socket = io(url, { path: "/socket.io/", transports: ["websocket"], auth, reconnection: false });
+function connect(url: string, auth: Record<string, unknown>, reconnection = false): Member {
+  const socket = io(url, {
+    path: "/socket.io/",
+    transports: ["websocket"],
+    auth,
+    reconnection,
+    reconnectionDelay: 100,
+  });
   open.push(socket);
   return { socket, ...recordEvents(socket) };
 }
@@ -290,6 +303,41 @@ describe("support server restarts and settings", () => {
       }
     } finally {
       fs.rmSync(dataDir, { recursive: true, force: true });
+    }
+  });
+
+  test("the support server restarting on its port: members reconnect, the session is over, a new one works", async () => {
+    const server = await startServer();
+    try {
+      const hardware = crypto.randomUUID();
+      const user = await connected(connect(server.supportUrl, { environment: "local", hardware }, true));
+      const desk = await connected(
+        connect(
+          server.supportUrl,
+          { role: "agent", name: server.agentName, password: server.agentPassword },
+          true,
+        ),
+      );
+      const sessionId = await acceptedSession(user, desk);
+      const dropped = [user, desk].map((m) => new Promise((resolve) => m.socket.once("disconnect", resolve)));
+      await server.stopSupport();
+      await Promise.all(dropped);
+      await server.startSupport();
+      assert.deepEqual(await user.next("support:ended", () => true, 10_000), {
+        sessionId,
+        status: "ended",
+        reason: "server-restarted",
+      });
+      const next = await acceptedSession(user, desk);
+      assert.notEqual(next, sessionId);
+      // The rest of the server never stopped.
+      const signIn = await post(server, "api/auth", {
+        email: server.demoEmail,
+        password: server.demoPassword,
+      });
+      assert.equal(signIn.status, 200);
+    } finally {
+      await server.stop();
     }
   });
 
