@@ -7,7 +7,7 @@ import {
   pressGetSupport,
   recordSupportEvents,
 } from "../desktop/support-agent";
-import { recordShownFrames, recoveryTimes, shownFrames } from "../desktop/support-frames";
+import { delaysAfterRelay, recordShownFrames, recoveryTimes, shownFrames } from "../desktop/support-frames";
 import type { DesktopApp } from "../support/desktopApp";
 import { waitFor } from "../support/display";
 import { LossyLink, routeConsoleThrough } from "../support/lossyLink";
@@ -72,7 +72,10 @@ test("support through Get Support and the agent console", async () => {
     await lossy.acceptNextRequestAtOnce();
     await pressGetSupport(app);
     await waitFor(async () => (await lossy.state()).frames >= 20, 30_000);
+    const cleanFrom = Date.now();
+    await pause(5000);
     const beforeLoss = await lossy.inbound();
+    const lossStartedAt = Date.now();
     link.lossFraction = lossFraction;
     const underLoss = await measureStream(app, () => lossy.inbound(), lossSeconds);
     link.lossFraction = 0;
@@ -83,9 +86,15 @@ test("support through Get Support and the agent console", async () => {
     // frame or a later one (matched by RTP timestamp, which SRTP leaves readable), i.e.
     // how long the agent's picture lags behind because of that loss. A retransmitted
     // packet completes its own frame; without one the decoder waits for a keyframe. It
-    // includes the normal capture-to-screen delay of the frame, a few tens of ms here.
+    // includes the delay every frame has from the relay to the screen, printed beside it
+    // (measured while the link was clean, from the frame's first packet).
+    const shown = await shownFrames(lossy);
     const lost = link.mediaLostToAgent();
-    const recovery = recoveryTimes(lost, await shownFrames(lossy)).sort((a, b) => a - b);
+    const recovery = recoveryTimes(lost, shown).sort((a, b) => a - b);
+    const cleanDelays = delaysAfterRelay(
+      link.frameSentAt,
+      shown.filter((frame) => frame.at >= cleanFrom && frame.at < lossStartedAt),
+    ).sort((a, b) => a - b);
     await lossy.endSession();
     await waitFor(stopped);
 
@@ -117,6 +126,7 @@ test("support through Get Support and the agent console", async () => {
       ["  recovery after a lost packet, median", ms(percentile(recovery, 0.5)), "<= 1000 ms"],
       ["  recovery after a lost packet, 95th percentile", ms(percentile(recovery, 0.95)), "<= 1000 ms"],
       ["  recovery after a lost packet, worst", ms(recovery.at(-1) ?? Number.NaN), "<= 1000 ms"],
+      ["  for reference: relay -> picture shown, clean link, median", ms(percentile(cleanDelays, 0.5))],
       ["  losses the picture never moved past", String(lost.length - recovery.length), "0"],
       ["  received frames per second", underLoss.receivedFps.toFixed(1)],
       ["  received bitrate", `${underLoss.mbitPerSecond.toFixed(2)} Mbit/s`],

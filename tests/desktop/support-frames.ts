@@ -66,3 +66,11 @@ export function recoveryTimes(lost: DroppedPacket[], shown: ShownFrame[]): numbe
     return next ? [next.at - packet.at] : [];
   });
 }
+
+/** For each picture shown, the time since the relay passed on the first packet of its frame. */
+export function delaysAfterRelay(sentAt: Map<number, number>, shown: ShownFrame[]): number[] {
+  return shown.flatMap((frame) => {
+    const sent = sentAt.get(frame.rtpTimestamp);
+    return sent === undefined ? [] : [frame.at - sent];
+  });
+}

@@ -62,6 +62,8 @@ export class LossyLink {
   readonly dropped: DroppedPacket[] = [];
   /** RTP and RTCP packets passed on. */
   readonly forwarded: Record<Direction, number> = { "to-agent": 0, "to-app": 0 };
+  /** When the first packet of each captured frame (by RTP timestamp) was passed to the agent. */
+  readonly frameSentAt = new Map<number, number>();
   private readonly random: () => number;
   private readonly relays = new Map<string, Promise<Socket>>();
   private readonly sockets: Socket[] = [];
@@ -131,6 +133,10 @@ export class LossyLink {
       return;
     }
     if (isRtpOrRtcp(packet)) this.forwarded[direction] += 1;
+    if (direction === "to-agent" && isRtpOrRtcp(packet) && !isRtcp(packet)) {
+      const timestamp = packet.readUInt32BE(4);
+      if (!this.frameSentAt.has(timestamp)) this.frameSentAt.set(timestamp, Date.now());
+    }
     send();
   }
 }
