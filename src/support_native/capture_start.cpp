@@ -16,18 +16,20 @@ std::filesystem::path temporary_folder() {
 }
 
 platform::FrameConsumerFactory frame_handlers_for(const NativeSupportSession& session, const Diagnostics& diagnostics) {
-  return [runtime = session.runtime, track = session.track, first_frame_sent = session.first_frame_sent,
-          save_next_frame = session.save_next_frame, keyframe_wanted = session.keyframe_wanted,
-          diagnostics]() -> Result<std::unique_ptr<platform::FrameConsumer>> {
-    auto encoder = H264Encoder::create();
-    if (!encoder) return fail(encoder.error());
-    auto send = [runtime, track, first_frame_sent, diagnostics](std::vector<std::uint8_t> access_unit, bool keyframe) {
-      write_sample(*runtime, track, first_frame_sent, diagnostics, std::move(access_unit), keyframe);
-    };
-    FrameHandlerContext context{diagnostics, save_next_frame, keyframe_wanted, std::move(send), temporary_folder()};
-    return std::unique_ptr<platform::FrameConsumer>(
-        std::make_unique<FrameHandler>(std::move(context), std::move(encoder).value()));
-  };
+  return
+      [runtime = session.runtime, track = session.track, first_frame_sent = session.first_frame_sent,
+       liveness = session.liveness, save_next_frame = session.save_next_frame,
+       keyframe_wanted = session.keyframe_wanted, diagnostics]() -> Result<std::unique_ptr<platform::FrameConsumer>> {
+        auto encoder = H264Encoder::create();
+        if (!encoder) return fail(encoder.error());
+        auto send = [runtime, track, first_frame_sent, liveness, diagnostics](std::vector<std::uint8_t> access_unit,
+                                                                              bool keyframe) {
+          write_sample(*runtime, track, first_frame_sent, liveness, diagnostics, std::move(access_unit), keyframe);
+        };
+        FrameHandlerContext context{diagnostics, save_next_frame, keyframe_wanted, std::move(send), temporary_folder()};
+        return std::unique_ptr<platform::FrameConsumer>(
+            std::make_unique<FrameHandler>(std::move(context), std::move(encoder).value()));
+      };
 }
 
 }  // namespace

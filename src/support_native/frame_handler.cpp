@@ -92,6 +92,10 @@ Outcome FrameHandler::handle_output(Result<EncodedPicture> output, PictureSize c
   return succeeded();
 }
 
+void FrameHandler::on_capture_failed(const std::string& error) {
+  context_.diagnostics.emit_failure("capture:failed", "Native app-window capture stopped", error);
+}
+
 void FrameHandler::report_stats_if_due(SteadyTime now) {
   if (!stats_due(last_stats_, now)) return;
   last_stats_ = now;

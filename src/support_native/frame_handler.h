@@ -32,6 +32,8 @@ class FrameHandler final : public platform::FrameConsumer {
   FrameHandler(FrameHandlerContext context, std::unique_ptr<H264Encoder> encoder);
 
   Outcome on_frame(SteadyTime arrival, platform::ArrivedFrame& frame) override;
+  // Reported as "capture:failed" with the error as detail.
+  void on_capture_failed(const std::string& error) override;
 
   const CaptureCounters& counters() const { return counters_; }
 

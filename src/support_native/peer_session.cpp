@@ -109,9 +109,13 @@ Result<PeerSetup> create_peer_and_offer(const NativeSessionConfig& config, const
 }
 
 void write_sample(TaskRunner& runtime, std::shared_ptr<platform::VideoTrack> track, SharedFlag first_frame_sent,
-                  Diagnostics diagnostics, std::vector<std::uint8_t> access_unit, bool keyframe) {
+                  std::shared_ptr<SessionLiveness> liveness, Diagnostics diagnostics,
+                  std::vector<std::uint8_t> access_unit, bool keyframe) {
   runtime.post([track = std::move(track), first_frame_sent = std::move(first_frame_sent),
-                diagnostics = std::move(diagnostics), bytes = std::move(access_unit), keyframe]() mutable {
+                liveness = std::move(liveness), diagnostics = std::move(diagnostics), bytes = std::move(access_unit),
+                keyframe]() mutable {
+    const std::lock_guard live(liveness->mutex);
+    if (!liveness->live) return;
     auto written = track->write_sample(std::move(bytes), kSampleDuration, keyframe);
     if (!written) {
       diagnostics.emit_failure("media:write-sample-failed", "Failed to write encoded frame to WebRTC track",

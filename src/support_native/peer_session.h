@@ -38,8 +38,10 @@ DiagnosticStatus connection_state_status(std::string_view state);
 Result<PeerSetup> create_peer_and_offer(const NativeSessionConfig& config, const Diagnostics& diagnostics,
                                         const SharedFlag& keyframe_wanted);
 
-// Hands one access unit to the track on the runtime; returns at once.
+// Hands one access unit to the track on the runtime; returns at once. The write and
+// its diagnostics happen only while the session is live.
 void write_sample(TaskRunner& runtime, std::shared_ptr<platform::VideoTrack> track, SharedFlag first_frame_sent,
-                  Diagnostics diagnostics, std::vector<std::uint8_t> access_unit, bool keyframe);
+                  std::shared_ptr<SessionLiveness> liveness, Diagnostics diagnostics,
+                  std::vector<std::uint8_t> access_unit, bool keyframe);
 
 }  // namespace quorvel::support

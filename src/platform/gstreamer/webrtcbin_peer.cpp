@@ -10,8 +10,12 @@
 #include <gst/webrtc/webrtc.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
+#include <string>
 #include <string_view>
 
 #include "platform/gstreamer/webrtcbin_ice_servers.h"
@@ -35,19 +39,79 @@ struct GstUnref {
 };
 using ElementRef = std::unique_ptr<GstElement, GstUnref<GstElement>>;
 
-// Waits for a promise answered by webrtcbin; the error text when it failed.
-Result<const GstStructure*> await_reply(GstPromise* promise, std::string_view action) {
-  if (gst_promise_wait(promise) != GST_PROMISE_RESULT_REPLIED) return fail(std::string(action) + " was interrupted");
-  const GstStructure* reply = gst_promise_get_reply(promise);
-  if (reply && gst_structure_has_field(reply, "error")) {
-    GError* error = nullptr;
-    gst_structure_get(reply, "error", G_TYPE_ERROR, &error, nullptr);
-    std::string text = std::string(action) + " failed: " + (error ? error->message : "unknown error");
-    if (error) g_error_free(error);
-    return fail(text);
+struct PromiseUnref {
+  void operator()(GstPromise* promise) const { gst_promise_unref(promise); }
+};
+using PromiseRef = std::unique_ptr<GstPromise, PromiseUnref>;
+
+// The steps webrtcbin answers through a promise, on its own thread. A wait ends with
+// the reply, when the peer closes or at the deadline, so a stuck or closing stack
+// never holds the command that waits.
+class StepReplies {
+ public:
+  void set_deadline(std::chrono::milliseconds deadline) { deadline_ = deadline; }
+
+  // Hands a fresh promise to `send`, then waits for its reply; the reply's promise, or
+  // the error text of "{action} failed: …".
+  template <typename Send>
+  Result<PromiseRef> request(std::string_view action, Send&& send) {
+    auto* pending = new Pending{waits_};
+    PromiseRef promise(gst_promise_new_with_change_func(&Pending::on_change, pending, &Pending::destroy));
+    send(promise.get());
+    const std::string failed = std::string(action) + " failed: ";
+    {
+      std::unique_lock lock(waits_->mutex);
+      waits_->changed.wait_for(lock, deadline_, [&] { return pending->settled || waits_->closed; });
+      if (!pending->settled && waits_->closed) return fail(failed + "the peer connection was closed");
+      if (!pending->settled)
+        return fail(failed + "no reply from the WebRTC stack within " + std::to_string(deadline_.count()) + " ms");
+    }
+    if (gst_promise_wait(promise.get()) != GST_PROMISE_RESULT_REPLIED)
+      return fail(std::string(action) + " was interrupted");
+    const GstStructure* reply = gst_promise_get_reply(promise.get());
+    if (reply && gst_structure_has_field(reply, "error")) {
+      GError* error = nullptr;
+      gst_structure_get(reply, "error", G_TYPE_ERROR, &error, nullptr);
+      std::string text = failed + (error ? error->message : "unknown error");
+      if (error) g_error_free(error);
+      return fail(text);
+    }
+    return promise;
   }
-  return reply;
-}
+
+  // Ends every wait, now and later.
+  void close() {
+    {
+      std::lock_guard lock(waits_->mutex);
+      waits_->closed = true;
+    }
+    waits_->changed.notify_all();
+  }
+
+ private:
+  struct Waits {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool closed = false;
+  };
+  // Lives as long as its promise, which webrtcbin may hold after the peer is gone.
+  struct Pending {
+    std::shared_ptr<Waits> waits;
+    bool settled = false;
+    static void on_change(GstPromise*, gpointer data) {
+      auto* pending = static_cast<Pending*>(data);
+      {
+        std::lock_guard lock(pending->waits->mutex);
+        pending->settled = true;
+      }
+      pending->waits->changed.notify_all();
+    }
+    static void destroy(gpointer data) { delete static_cast<Pending*>(data); }
+  };
+
+  std::shared_ptr<Waits> waits_ = std::make_shared<Waits>();
+  std::chrono::milliseconds deadline_{0};
+};
 
 std::string enum_nick(GObject* object, GParamSpec* spec) {
   gint value = 0;
@@ -111,6 +175,7 @@ class WebrtcbinPeer final : public PeerConnection {
   ~WebrtcbinPeer() override { close(); }
 
   Outcome start(const PeerOptions& options) {
+    replies_.set_deadline(options.step_deadline);
     pipeline_.reset(GST_ELEMENT(gst_object_ref_sink(gst_pipeline_new(nullptr))));
     webrtc_ = gst_element_factory_make("webrtcbin", nullptr);
     if (!webrtc_) return fail("The GStreamer webrtcbin element is not installed");
@@ -199,23 +264,18 @@ class WebrtcbinPeer final : public PeerConnection {
   }
 
   Result<std::string> create_offer() override {
-    GstPromise* promise = gst_promise_new();
-    g_signal_emit_by_name(webrtc_, "create-offer", nullptr, promise);
-    auto reply = await_reply(promise, "Creating the offer");
-    Result<std::string> sdp = fail("webrtcbin gave no offer");
-    if (reply) {
-      GstWebRTCSessionDescription* offer = nullptr;
-      gst_structure_get(reply.value(), "offer", GST_TYPE_WEBRTC_SESSION_DESCRIPTION, &offer, nullptr);
-      if (offer) {
-        gchar* text = gst_sdp_message_as_text(offer->sdp);
-        sdp = std::string(text);
-        g_free(text);
-        gst_webrtc_session_description_free(offer);
-      }
-    } else {
-      sdp = fail(reply.error());
-    }
-    gst_promise_unref(promise);
+    auto replied = replies_.request("Creating the offer", [&](GstPromise* promise) {
+      g_signal_emit_by_name(webrtc_, "create-offer", nullptr, promise);
+    });
+    if (!replied) return fail(replied.error());
+    const GstStructure* reply = gst_promise_get_reply(replied.value().get());
+    GstWebRTCSessionDescription* offer = nullptr;
+    if (reply) gst_structure_get(reply, "offer", GST_TYPE_WEBRTC_SESSION_DESCRIPTION, &offer, nullptr);
+    if (!offer) return fail("webrtcbin gave no offer");
+    gchar* text = gst_sdp_message_as_text(offer->sdp);
+    std::string sdp(text);
+    g_free(text);
+    gst_webrtc_session_description_free(offer);
     return sdp;
   }
 
@@ -244,6 +304,7 @@ class WebrtcbinPeer final : public PeerConnection {
       if (gate_->closed) return;
       gate_->closed = true;
     }
+    replies_.close();  // a step waiting for webrtcbin returns now, not after its shutdown
     if (pipeline_) gst_element_set_state(pipeline_.get(), GST_STATE_NULL);
     // Disconnect handlers so no callback reaches a peer that is going away.
     for (gulong id : handlers_) g_signal_handler_disconnect(webrtc_, id);
@@ -292,12 +353,11 @@ class WebrtcbinPeer final : public PeerConnection {
     auto message = parse_sdp(sdp, what);
     if (!message) return fail(message.error());
     GstWebRTCSessionDescription* description = gst_webrtc_session_description_new(type, message.value());
-    GstPromise* promise = gst_promise_new();
-    g_signal_emit_by_name(webrtc_, signal, description, promise);
-    auto reply = await_reply(promise, what == "offer" ? "Setting the local offer" : "Applying the answer");
-    gst_promise_unref(promise);
+    auto replied =
+        replies_.request(what == "offer" ? "Setting the local offer" : "Applying the answer",
+                         [&](GstPromise* promise) { g_signal_emit_by_name(webrtc_, signal, description, promise); });
     gst_webrtc_session_description_free(description);
-    if (!reply) return fail(reply.error());
+    if (!replied) return fail(replied.error());
     return succeeded();
   }
 
@@ -311,6 +371,7 @@ class WebrtcbinPeer final : public PeerConnection {
   GstElement* webrtc_ = nullptr;  // owned by the pipeline
   std::vector<gulong> handlers_;
   std::shared_ptr<TrackGate> gate_ = std::make_shared<TrackGate>();
+  StepReplies replies_;
 };
 
 }  // namespace
