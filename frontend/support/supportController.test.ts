@@ -247,12 +247,14 @@ describe("the end of a session", () => {
   afterEach(() => vi.useRealTimers());
 
   it.each([
-    [false, null],
-    [true, "ended"],
-  ])("with a failed diagnostic seen: %s, ten seconds later the session is %s", async (failed, after) => {
+    ["none", null],
+    ["before the end", "ended"],
+    // A failure the stopping native side reports still keeps the session shown.
+    ["after the end", "ended"],
+  ])("with a failed diagnostic seen %s, ten seconds later the session is %s", async (failed, after) => {
     const h = harness();
     await sharing(h);
-    if (failed) h.controller.onNativeStatus(diagnostic("failed"));
+    if (failed === "before the end") h.controller.onNativeStatus(diagnostic("failed"));
     h.controller.onEnded({ sessionId: "s1", reason: "agent-ended" });
     expect(h.invoked.at(-1)).toBe("native_support_stop");
     expect(h.controller.state.session).toMatchObject({
@@ -260,7 +262,9 @@ describe("the end of a session", () => {
       status: "ended",
       reason: "agent-ended",
     });
-    vi.advanceTimersByTime(9_999);
+    vi.advanceTimersByTime(5_000);
+    if (failed === "after the end") h.controller.onNativeStatus(diagnostic("failed"));
+    vi.advanceTimersByTime(4_999);
     expect(h.controller.state.session?.status).toBe("ended");
     vi.advanceTimersByTime(1);
     expect(h.controller.state.session?.status ?? null).toBe(after);

@@ -3,7 +3,13 @@ import { type StartedServer, startServer } from "../../tools/local-server/test-s
 import type { DesktopApp } from "../support/desktopApp";
 import { waitFor } from "../support/display";
 import { homeForServer, startSignedIn } from "../support/signedInDesktop";
-import { AgentConsole, clearSupportEvents, diagnostics, recordSupportEvents } from "./support-agent";
+import {
+  AgentConsole,
+  clearSupportEvents,
+  diagnostics,
+  pressGetSupport,
+  recordSupportEvents,
+} from "./support-agent";
 
 // Remote support as a user and an agent meet it: the signed-in desktop app under Xvfb,
 // the local support server, and the agent console in Debian's Chromium, all real.
@@ -38,15 +44,7 @@ test.describe("remote support", () => {
   /** The user asks through the settings screen; the agent accepts and sees the window. */
   async function startSharing() {
     await clearSupportEvents(app);
-    await app.execute("document.querySelector('[aria-label=Settings]').click()");
-    await waitFor(() =>
-      app.execute<boolean>(
-        "return [...document.querySelectorAll('.os-settings__row')].some((r) => r.textContent === 'Get Support online')",
-      ),
-    );
-    await app.execute(
-      "[...document.querySelectorAll('.os-settings__row')].find((r) => r.textContent.startsWith('Get Support')).click()",
-    );
+    await pressGetSupport(app);
     await waitFor(async () => (await topBarButton()) === "Pending Support");
     await agent.acceptFirstRequest();
     await waitFor(async () => (await agent.state()).frames >= 10, 30_000);

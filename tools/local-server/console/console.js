@@ -9,6 +9,8 @@ const state = {
   socket: null,
   sessionId: null,
   pc: null,
+  // The app's candidates can arrive before its offer; they wait here until it is applied.
+  earlyCandidates: [],
   frames: 0,
   firstFrameAt: 0,
   width: 0,
@@ -93,6 +95,7 @@ function countFrames(video) {
 function startSession(accepted) {
   Object.assign(state, {
     sessionId: accepted.sessionId,
+    earlyCandidates: [],
     frames: 0,
     firstFrameAt: 0,
     ended: null,
@@ -127,6 +130,7 @@ async function answerOffer({ sessionId, description }) {
   const pc = state.pc;
   if (!pc || sessionId !== state.sessionId) return;
   await pc.setRemoteDescription(description);
+  for (const candidate of state.earlyCandidates.splice(0)) pc.addIceCandidate(candidate).catch(() => {});
   const answer = await pc.createAnswer();
   await pc.setLocalDescription(answer);
   state.socket.emit("support:answer", { sessionId, description: { type: "answer", sdp: answer.sdp } });
@@ -176,8 +180,9 @@ function signIn(name, password) {
     answerOffer(offer).catch((error) => report("webrtc:answer", "failed", String(error)));
   });
   socket.on("support:ice-candidate", ({ sessionId, candidate }) => {
-    if (state.pc && sessionId === state.sessionId && candidate)
-      state.pc.addIceCandidate(candidate).catch(() => {});
+    if (!state.pc || sessionId !== state.sessionId || !candidate) return;
+    if (state.pc.remoteDescription) state.pc.addIceCandidate(candidate).catch(() => {});
+    else state.earlyCandidates.push(candidate);
   });
   socket.on("support:diagnostic", (diagnostic) => {
     if (diagnostic.sessionId !== state.sessionId) return;

@@ -10,6 +10,15 @@ console.log(`support agent console: http://127.0.0.1:${server.supportPort}/`);
 console.log(`support agent: ${server.supportAgent.name}, password from ${server.supportAgent.source}`);
 console.log(`listening on http://127.0.0.1:${server.port}/`);
 
+// A support server restart for tests and trials: the first signal stops the support
+// server, the next one starts it again on the same port.
+process.on("SIGUSR2", () => {
+  server.toggleSupport().then(
+    (running) => console.log(running ? "support server started" : "support server stopped"),
+    (error: unknown) => console.error("support server toggle failed:", error),
+  );
+});
+
 let stopping = false;
 for (const signal of ["SIGTERM", "SIGINT"] as const) {
   process.on(signal, () => {

@@ -27,7 +27,7 @@ import { SearchService } from "./search/service.ts";
 import { applyDemoCredentials, seedDatabase } from "./seed/seed.ts";
 import type { Services } from "./services.ts";
 import type { Settings } from "./settings.ts";
-import { startSupportServer } from "./support/supportServer.ts";
+import { type RunningSupportServer, startSupportServer } from "./support/supportServer.ts";
 import { updateFiles } from "./updates/updateFiles.ts";
 
 export interface RunningServer {
@@ -36,6 +36,12 @@ export interface RunningServer {
   /** Where the support agent's password comes from (never the password). */
   supportAgent: { name: string; source: string };
   seeded: boolean;
+  /**
+   * Stops the support server when it runs and starts it again, on the same port, when it
+   * is stopped: a support server restart as its clients meet it. Resolves with whether it
+   * runs now.
+   */
+  toggleSupport(): Promise<boolean>;
   close(): Promise<void>;
 }
 
@@ -91,18 +97,36 @@ export async function startServer(settings: Settings): Promise<RunningServer> {
     httpServer.listen(settings.port, "127.0.0.1", () => resolve());
   });
 
-  const support = await startSupportServer(settings.support, settings.dataDir, db);
+  const firstSupport = await startSupportServer(settings.support, settings.dataDir, db);
+  const supportSettings = { ...settings.support, port: firstSupport.port };
+  let support: RunningSupportServer | undefined = firstSupport;
+  // Toggles run one after the other, and closing waits for the last one.
+  let supportChange: Promise<unknown> = Promise.resolve();
 
   let closing: Promise<void> | undefined;
   return {
     port: (httpServer.address() as AddressInfo).port,
-    supportPort: support.port,
-    supportAgent: { name: support.credentials.name, source: support.credentials.source },
+    supportPort: firstSupport.port,
+    supportAgent: { name: firstSupport.credentials.name, source: firstSupport.credentials.source },
     seeded: isNew,
+    toggleSupport() {
+      const toggled = supportChange.then(async () => {
+        if (support) {
+          await support.close();
+          support = undefined;
+        } else {
+          support = await startSupportServer(supportSettings, settings.dataDir, db);
+        }
+        return support !== undefined;
+      });
+      supportChange = toggled.catch(() => {});
+      return toggled;
+    },
     close() {
       closing ??= (async () => {
         stopSessionSweep();
-        await support.close();
+        await supportChange;
+        await support?.close();
         const closed = services.live.close();
         httpServer.closeAllConnections();
         await closed;

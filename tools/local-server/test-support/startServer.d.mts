@@ -34,6 +34,10 @@ export interface StartedServer {
   welcomeToken: string;
   /** Everything the server printed so far. */
   output(): string;
+  /** Stops the support server; the rest of the server keeps running. */
+  stopSupport(): Promise<void>;
+  /** Starts the stopped support server again on the same port. */
+  startSupport(): Promise<void>;
   /** Sends SIGTERM and waits for the process to end; resolves with its exit code or signal. */
   stop(): Promise<{ code: number | null; signal: NodeJS.Signals | null }>;
 }

@@ -66,6 +66,24 @@ export async function startServer(options = {}) {
   });
 
   const supportUrl = supportLine.exec(output)?.[1];
+  /** Sends the support toggle signal and waits for the server to print `line`. */
+  const toggleSupport = (line) => {
+    const from = output.length;
+    child.kill("SIGUSR2");
+    return new Promise((resolve, reject) => {
+      const timer = setTimeout(() => {
+        child.stdout.off("data", check);
+        reject(new Error(`server did not print "${line}" in time:\n${output.slice(from)}`));
+      }, 30_000);
+      function check() {
+        if (!output.slice(from).includes(line)) return;
+        clearTimeout(timer);
+        child.stdout.off("data", check);
+        resolve();
+      }
+      child.stdout.on("data", check);
+    });
+  };
   let stopped;
   return {
     baseUrl,
@@ -77,6 +95,8 @@ export async function startServer(options = {}) {
     demoPassword,
     welcomeToken,
     output: () => output,
+    stopSupport: () => toggleSupport("support server stopped"),
+    startSupport: () => toggleSupport("support server started"),
     stop() {
       stopped ??= (async () => {
         if (child.exitCode === null && child.signalCode === null) child.kill("SIGTERM");

@@ -69,25 +69,21 @@ export function connectSocket(server: StartedServer, token: string): Socket {
   });
 }
 
-/** A connected and joined workspace socket that records every event it receives. */
-export async function joinWorkspace(server: StartedServer, token: string) {
-  const socket = connectSocket(server, token);
-  const events: { name: string; payload: Body }[] = [];
+/** A socket's received events, and a wait for the next one that matches. */
+export interface RecordedEvents {
+  events: { name: string; payload: Body }[];
+  /** Waits for (and takes) the first event of that name, received now or already recorded, that matches. */
+  next(name: string, matches?: (payload: Body) => boolean, timeoutMs?: number): Promise<Body>;
+  names(): string[];
+}
+
+/** Records every event `socket` receives from now on. */
+export function recordEvents(socket: Socket): RecordedEvents {
+  const events: RecordedEvents["events"] = [];
   socket.onAny((name: string, payload: Body) => events.push({ name, payload }));
-  await new Promise<void>((resolve, reject) => {
-    socket.once("connect", () => resolve());
-    socket.once("connect_error", reject);
-  });
-  socket.emit("join-user", {});
-  const live = {
-    socket,
+  return {
     events,
-    /** Waits for the first event, received from now or already recorded after `from`, that matches. */
-    async next(
-      name: string,
-      matches: (payload: Body) => boolean = () => true,
-      timeoutMs = 5000,
-    ): Promise<Body> {
+    async next(name, matches = () => true, timeoutMs = 5000) {
       const deadline = Date.now() + timeoutMs;
       while (Date.now() < deadline) {
         const found = events.find((event) => event.name === name && matches(event.payload));
@@ -95,7 +91,7 @@ export async function joinWorkspace(server: StartedServer, token: string) {
           events.splice(events.indexOf(found), 1);
           return found.payload;
         }
-        await new Promise((resolve) => setTimeout(resolve, 20));
+        await new Promise((resolve) => setTimeout(resolve, 10));
       }
       throw new Error(
         `no ${name} event within ${timeoutMs} ms; got ${JSON.stringify(events.map((e) => e.name))}`,
@@ -103,6 +99,17 @@ export async function joinWorkspace(server: StartedServer, token: string) {
     },
     names: () => events.map((event) => event.name),
   };
+}
+
+/** A connected and joined workspace socket that records every event it receives. */
+export async function joinWorkspace(server: StartedServer, token: string) {
+  const socket = connectSocket(server, token);
+  const live = { socket, ...recordEvents(socket) };
+  await new Promise<void>((resolve, reject) => {
+    socket.once("connect", () => resolve());
+    socket.once("connect_error", reject);
+  });
+  socket.emit("join-user", {});
   // The join answer carries the current lock map; wait for it so that joining is complete.
   await live.next("emitAllUpdate", (payload) => payload.updateName === "lockedDocs");
   return live;

@@ -5,41 +5,32 @@ import os from "node:os";
 import path from "node:path";
 import { after, afterEach, before, describe, test } from "node:test";
 import { io, type Socket } from "socket.io-client";
-import { type Body, type StartedServer, startServer } from "./client.ts";
+import {
+  type Body,
+  post,
+  type RecordedEvents,
+  recordEvents,
+  type StartedServer,
+  startServer,
+} from "./client.ts";
 
 // The support server: real server processes, real Socket.IO clients for the user's app
 // and the agent's console.
 
-interface Member {
-  socket: Socket;
-  /** Waits for (and takes) the first recorded event of that name that matches. */
-  next(name: string, matches?: (payload: Body) => boolean, timeoutMs?: number): Promise<Body>;
-  names(): string[];
-}
+type Member = RecordedEvents & { socket: Socket };
 
 const open: Socket[] = [];
 
-function connect(url: string, auth: Record<string, unknown>): Member {
-  const socket = io(url, { path: "/socket.io/", transports: ["websocket"], auth, reconnection: false });
+function connect(url: string, auth: Record<string, unknown>, reconnection = false): Member {
+  const socket = io(url, {
+    path: "/socket.io/",
+    transports: ["websocket"],
+    auth,
+    reconnection,
+    reconnectionDelay: 100,
+  });
   open.push(socket);
-  const events: { name: string; payload: Body }[] = [];
-  socket.onAny((name: string, payload: Body) => events.push({ name, payload }));
-  return {
-    socket,
-    async next(name, matches = () => true, timeoutMs = 5000) {
-      const deadline = Date.now() + timeoutMs;
-      while (Date.now() < deadline) {
-        const found = events.find((event) => event.name === name && matches(event.payload));
-        if (found) {
-          events.splice(events.indexOf(found), 1);
-          return found.payload;
-        }
-        await new Promise((resolve) => setTimeout(resolve, 10));
-      }
-      throw new Error(`no ${name} within ${timeoutMs} ms; got ${JSON.stringify(events.map((e) => e.name))}`);
-    },
-    names: () => events.map((event) => event.name),
-  };
+  return { socket, ...recordEvents(socket) };
 }
 
 async function connected(member: Member): Promise<Member> {
@@ -312,6 +303,41 @@ describe("support server restarts and settings", () => {
       }
     } finally {
       fs.rmSync(dataDir, { recursive: true, force: true });
+    }
+  });
+
+  test("the support server restarting on its port: members reconnect, the session is over, a new one works", async () => {
+    const server = await startServer();
+    try {
+      const hardware = crypto.randomUUID();
+      const user = await connected(connect(server.supportUrl, { environment: "local", hardware }, true));
+      const desk = await connected(
+        connect(
+          server.supportUrl,
+          { role: "agent", name: server.agentName, password: server.agentPassword },
+          true,
+        ),
+      );
+      const sessionId = await acceptedSession(user, desk);
+      const dropped = [user, desk].map((m) => new Promise((resolve) => m.socket.once("disconnect", resolve)));
+      await server.stopSupport();
+      await Promise.all(dropped);
+      await server.startSupport();
+      assert.deepEqual(await user.next("support:ended", () => true, 10_000), {
+        sessionId,
+        status: "ended",
+        reason: "server-restarted",
+      });
+      const next = await acceptedSession(user, desk);
+      assert.notEqual(next, sessionId);
+      // The rest of the server never stopped.
+      const signIn = await post(server, "api/auth", {
+        email: server.demoEmail,
+        password: server.demoPassword,
+      });
+      assert.equal(signIn.status, 200);
+    } finally {
+      await server.stop();
     }
   });
 
