@@ -36,12 +36,19 @@ struct VideoTrackSpec {
   std::string stream_id;
 };
 
+// What became of a sample handed to the track.
+enum class SampleFate {
+  Queued,            // on its way to the sender
+  DroppedQueueFull,  // the sender's queue was full (the sender falls behind): left out
+  DroppedClosed,     // the connection is closed
+};
+
 class VideoTrack {
  public:
   virtual ~VideoTrack() = default;
-  // One Annex B access unit. Samples written after the connection closed are dropped.
-  virtual Outcome write_sample(std::vector<std::uint8_t> access_unit, std::chrono::nanoseconds duration,
-                               bool keyframe) = 0;
+  // One Annex B access unit.
+  virtual Result<SampleFate> write_sample(std::vector<std::uint8_t> access_unit, std::chrono::nanoseconds duration,
+                                          bool keyframe) = 0;
 };
 
 struct RemoteCandidate {

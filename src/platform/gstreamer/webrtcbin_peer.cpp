@@ -27,6 +27,8 @@ namespace quorvel::platform {
 namespace {
 
 constexpr int kPayloadType = 102;
+// Encoded samples waiting for the sender; the writer leaves a sample out beyond this.
+constexpr guint64 kQueuedSamples = 5;
 
 void ensure_gstreamer() {
   static std::once_flag once;
@@ -145,23 +147,25 @@ class AppsrcTrack final : public VideoTrack {
   AppsrcTrack(ElementRef appsrc, std::shared_ptr<TrackGate> gate)
       : appsrc_(std::move(appsrc)), gate_(std::move(gate)) {}
 
-  Outcome write_sample(std::vector<std::uint8_t> access_unit, std::chrono::nanoseconds duration,
-                       bool keyframe) override {
+  Result<SampleFate> write_sample(std::vector<std::uint8_t> access_unit, std::chrono::nanoseconds duration,
+                                  bool keyframe) override {
+    std::lock_guard lock(gate_->mutex);
+    if (gate_->closed) return SampleFate::DroppedClosed;
+    // Writes are serialised here and the sender only takes from the queue, so a queue
+    // found below its limit still has room when the sample is pushed.
+    guint64 queued = 0;
+    g_object_get(appsrc_.get(), "current-level-buffers", &queued, nullptr);
+    if (queued >= kQueuedSamples) return SampleFate::DroppedQueueFull;
+
     auto* bytes = new std::vector<std::uint8_t>(std::move(access_unit));
     GstBuffer* buffer =
         gst_buffer_new_wrapped_full(GST_MEMORY_FLAG_READONLY, bytes->data(), bytes->size(), 0, bytes->size(), bytes,
                                     [](gpointer owned) { delete static_cast<std::vector<std::uint8_t>*>(owned); });
     GST_BUFFER_DURATION(buffer) = static_cast<GstClockTime>(duration.count());
     if (!keyframe) GST_BUFFER_FLAG_SET(buffer, GST_BUFFER_FLAG_DELTA_UNIT);
-
-    std::lock_guard lock(gate_->mutex);
-    if (gate_->closed) {
-      gst_buffer_unref(buffer);
-      return succeeded();
-    }
     const GstFlowReturn flow = gst_app_src_push_buffer(GST_APP_SRC(appsrc_.get()), buffer);
     if (flow != GST_FLOW_OK) return fail(std::string("appsrc refused the sample: ") + gst_flow_get_name(flow));
-    return succeeded();
+    return SampleFate::Queued;
   }
 
  private:
@@ -225,7 +229,7 @@ class WebrtcbinPeer final : public PeerConnection {
     GstCaps* h264 = gst_caps_from_string(
         "video/x-h264,stream-format=byte-stream,alignment=au,profile=constrained-baseline,framerate=20/1");
     g_object_set(source, "caps", h264, "is-live", TRUE, "format", GST_FORMAT_TIME, "do-timestamp", TRUE, "max-buffers",
-                 guint64{5}, "leaky-type", 2 /* downstream: drop the oldest */, nullptr);
+                 kQueuedSamples, nullptr);
     gst_caps_unref(h264);
     g_object_set(pay, "config-interval", -1, "pt", kPayloadType, "mtu", guint{1200}, nullptr);
     gst_util_set_object_arg(G_OBJECT(pay), "aggregate-mode", "zero-latency");
@@ -247,7 +251,10 @@ class WebrtcbinPeer final : public PeerConnection {
     g_object_get(sink, "transceiver", &transceiver, nullptr);
     if (transceiver) {
       GstCaps* preferences = rtp_caps();
-      g_object_set(transceiver, "codec-preferences", preferences, nullptr);
+      // NACK and RTX: the offer declares "nack" feedback and an rtx payload, and the
+      // sender answers the receiver's NACKs from its retransmission buffer, so a
+      // lost packet is repaired within a round trip instead of at the next keyframe.
+      g_object_set(transceiver, "codec-preferences", preferences, "do-nack", TRUE, nullptr);
       gst_caps_unref(preferences);
       gst_object_unref(transceiver);
     }
