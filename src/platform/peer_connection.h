@@ -36,12 +36,19 @@ struct VideoTrackSpec {
   std::string stream_id;
 };
 
+// What became of a sample handed to the track.
+enum class SampleFate {
+  Queued,            // on its way to the sender
+  DroppedQueueFull,  // the sender's queue was full (the sender falls behind): left out
+  DroppedClosed,     // the connection is closed
+};
+
 class VideoTrack {
  public:
   virtual ~VideoTrack() = default;
-  // One Annex B access unit. Samples written after the connection closed are dropped.
-  virtual Outcome write_sample(std::vector<std::uint8_t> access_unit, std::chrono::nanoseconds duration,
-                               bool keyframe) = 0;
+  // One Annex B access unit.
+  virtual Result<SampleFate> write_sample(std::vector<std::uint8_t> access_unit, std::chrono::nanoseconds duration,
+                                          bool keyframe) = 0;
 };
 
 struct RemoteCandidate {
@@ -58,6 +65,8 @@ class PeerConnection {
   // does so only once media flows), so the caller puts the ids in.
   virtual Result<std::string> create_offer() = 0;
   virtual Outcome set_local_offer(const std::string& sdp) = 0;
+  // Fails with "Applying the answer failed: …" when the stack refuses it, gives no
+  // reply within the step deadline, or the connection is closed meanwhile.
   virtual Outcome set_remote_answer(const std::string& sdp) = 0;
   virtual Outcome add_remote_candidate(const RemoteCandidate& candidate) = 0;
   // Shuts ICE, DTLS and the transceiver down; returns when done. Safe to repeat.
@@ -69,6 +78,8 @@ struct PeerOptions {
   // Gather host candidates on 127.0.0.1 too: only for tests on a machine without
   // other interfaces, where the agent's browser runs beside the app.
   bool loopback_candidates = false;
+  // How long a step (an offer, a description) may wait for the stack's reply.
+  std::chrono::milliseconds step_deadline = std::chrono::seconds(10);
 };
 
 Result<std::shared_ptr<PeerConnection>> create_peer_connection(const PeerOptions& options, PeerObserver observer);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "base/result.h"
@@ -32,6 +33,9 @@ class FrameConsumer {
  public:
   virtual ~FrameConsumer() = default;
   virtual Outcome on_frame(std::chrono::steady_clock::time_point arrival, ArrivedFrame& frame) = 0;
+  // The window could not be grabbed for a while (closed, say): the capture ends after
+  // this call, on the capture thread. `error` holds the count and the last error.
+  virtual void on_capture_failed(const std::string& error) = 0;
 };
 
 // Made on the capture thread once the capture is set up; a failure is a start failure.

@@ -16,15 +16,21 @@ std::filesystem::path temporary_folder() {
 }
 
 platform::FrameConsumerFactory frame_handlers_for(const NativeSupportSession& session, const Diagnostics& diagnostics) {
-  return [runtime = session.runtime, track = session.track, first_frame_sent = session.first_frame_sent,
-          save_next_frame = session.save_next_frame, keyframe_wanted = session.keyframe_wanted,
+  SampleWriter writer{session.track,           session.first_frame_sent, session.liveness,
+                      session.samples_dropped, session.keyframe_wanted,  diagnostics};
+  return [runtime = session.runtime, writer = std::move(writer), save_next_frame = session.save_next_frame,
           diagnostics]() -> Result<std::unique_ptr<platform::FrameConsumer>> {
     auto encoder = H264Encoder::create();
     if (!encoder) return fail(encoder.error());
-    auto send = [runtime, track, first_frame_sent, diagnostics](std::vector<std::uint8_t> access_unit, bool keyframe) {
-      write_sample(*runtime, track, first_frame_sent, diagnostics, std::move(access_unit), keyframe);
+    auto send = [runtime, writer](std::vector<std::uint8_t> access_unit, bool keyframe) {
+      write_sample(*runtime, writer, std::move(access_unit), keyframe);
     };
-    FrameHandlerContext context{diagnostics, save_next_frame, keyframe_wanted, std::move(send), temporary_folder()};
+    FrameHandlerContext context{.diagnostics = diagnostics,
+                                .save_next_frame = save_next_frame,
+                                .keyframe_wanted = writer.keyframe_wanted,
+                                .send = std::move(send),
+                                .debug_folder = temporary_folder(),
+                                .samples_dropped = writer.samples_dropped};
     return std::unique_ptr<platform::FrameConsumer>(
         std::make_unique<FrameHandler>(std::move(context), std::move(encoder).value()));
   };

@@ -16,6 +16,7 @@ std::string stats_detail(const CaptureCounters& counters) {
   detail["lastEncodedBytes"] = counters.last_encoded_bytes;
   detail["lastHeight"] = counters.last_height;
   detail["lastWidth"] = counters.last_width;
+  detail["samplesDropped"] = counters.samples_dropped;
   return detail.dump();
 }
 

@@ -16,6 +16,7 @@ struct CaptureCounters {
   std::uint32_t last_width = 0;
   std::uint32_t last_height = 0;
   std::optional<std::int64_t> first_frame_encoded_at;  // Unix milliseconds
+  std::uint64_t samples_dropped = 0;                   // left out before the sender: its queue was full
 };
 
 // The detail of "capture:stats": a JSON object text with its keys in alphabetical order.

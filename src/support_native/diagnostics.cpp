@@ -25,13 +25,14 @@ std::int64_t unix_millis(std::chrono::system_clock::time_point now) {
 }
 
 std::optional<std::string> likely_cause_for(std::string_view stage) {
-  static constexpr std::array<std::pair<std::string_view, std::string_view>, 8> kCauses{{
+  static constexpr std::array<std::pair<std::string_view, std::string_view>, 9> kCauses{{
       {"capture:failed", "Native app-window capture failed on the client machine"},
       {"encoder:failed", "Video encoder failed on the client machine"},
       {"encoder:empty-frame", "Encoder produced empty output"},
       {"websocket:disconnected", "Network connection to support server was interrupted"},
       {"turn:credentials-failed", "TURN credential/API configuration issue"},
       {"media:write-sample-failed", "Encoded frames could not be written to the WebRTC media track"},
+      {"media:sample-dropped", "The network or the sending side cannot keep up with the video stream"},
       {"webrtc:ice-connection-state", kConnectivityCause},
       {"media:first-frame-received-timeout", "Video stream connected but no frames were received"},
   }};

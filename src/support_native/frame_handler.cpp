@@ -42,8 +42,15 @@ Outcome FrameHandler::on_frame(SteadyTime arrival, platform::ArrivedFrame& frame
 }
 
 void FrameHandler::request_keyframe_if_due(SteadyTime arrival) {
-  const bool wanted = context_.keyframe_wanted->exchange(false);
-  if (!wanted && !keyframe_due(last_keyframe_request_, arrival)) return;
+  // A request that comes too soon stays raised until it may be served; a scheduled
+  // intra picture made meanwhile serves it.
+  const bool wanted = context_.keyframe_wanted->load();
+  const bool requested = wanted && requested_keyframe_allowed(last_served_request_, arrival);
+  if (!requested && !keyframe_due(last_keyframe_request_, arrival)) return;
+  if (wanted) {
+    context_.keyframe_wanted->store(false);
+    last_served_request_ = arrival;
+  }
   encoder_->force_idr();
   last_keyframe_request_ = arrival;
   context_.diagnostics.emit("encoder:keyframe-requested", DiagnosticStatus::Ok, "Requested H.264 intra frame");
@@ -92,9 +99,14 @@ Outcome FrameHandler::handle_output(Result<EncodedPicture> output, PictureSize c
   return succeeded();
 }
 
+void FrameHandler::on_capture_failed(const std::string& error) {
+  context_.diagnostics.emit_failure("capture:failed", "Native app-window capture stopped", error);
+}
+
 void FrameHandler::report_stats_if_due(SteadyTime now) {
   if (!stats_due(last_stats_, now)) return;
   last_stats_ = now;
+  counters_.samples_dropped = context_.samples_dropped->load();
   context_.diagnostics.emit("capture:stats", DiagnosticStatus::Ok, "Capture stats", stats_detail(counters_));
 }
 

@@ -25,6 +25,8 @@ struct FrameHandlerContext {
   std::function<void(std::vector<std::uint8_t> access_unit, bool keyframe)> send;
   std::filesystem::path debug_folder;
   std::function<SteadyTime()> now = [] { return std::chrono::steady_clock::now(); };
+  // Samples the track left out (counted by the sample writes), for the stats.
+  SharedCount samples_dropped = std::make_shared<std::atomic<std::uint64_t>>(0);
 };
 
 class FrameHandler final : public platform::FrameConsumer {
@@ -32,6 +34,8 @@ class FrameHandler final : public platform::FrameConsumer {
   FrameHandler(FrameHandlerContext context, std::unique_ptr<H264Encoder> encoder);
 
   Outcome on_frame(SteadyTime arrival, platform::ArrivedFrame& frame) override;
+  // Reported as "capture:failed" with the error as detail.
+  void on_capture_failed(const std::string& error) override;
 
   const CaptureCounters& counters() const { return counters_; }
 
@@ -47,6 +51,7 @@ class FrameHandler final : public platform::FrameConsumer {
   bool first_frame_received_ = false;
   std::optional<SteadyTime> last_accepted_;
   std::optional<SteadyTime> last_keyframe_request_;
+  std::optional<SteadyTime> last_served_request_;  // of the agent's requests
   SteadyTime last_stats_;
   std::vector<std::uint8_t> packed_;
   NearestRows scaled_rows_;

@@ -115,6 +115,28 @@ TEST_F(FrameHandlerTest, AConnectedPeerGetsAnIntraPictureAtOnce) {
   EXPECT_EQ(diagnostics("encoder:keyframe-requested").size(), 3u);
 }
 
+TEST_F(FrameHandlerTest, TheReceiversKeyframeRequestsMakeAtMostOneIntraPicturePerHalfSecond) {
+  // A lossy receiver asks for a full picture before every frame for 3 s.
+  std::vector<int> requested_at;  // milliseconds after the start
+  for (int ms = 0; ms <= 3000; ms += 50) {
+    keyframe_wanted->store(true);
+    const auto before = diagnostics("encoder:keyframe-requested").size();
+    ASSERT_TRUE(deliver(start + milliseconds(ms)));
+    if (diagnostics("encoder:keyframe-requested").size() > before) requested_at.push_back(ms);
+  }
+  EXPECT_EQ(requested_at, (std::vector<int>{0, 500, 1000, 1500, 2000, 2500, 3000}));
+
+  // A request that comes too soon is not lost: it is served once it may be.
+  keyframe_wanted->store(true);
+  ASSERT_TRUE(deliver(start + milliseconds(3100)));
+  ASSERT_TRUE(deliver(start + milliseconds(3450)));
+  EXPECT_FALSE(sent.back().keyframe);
+  EXPECT_EQ(diagnostics("encoder:keyframe-requested").size(), 7u);
+  ASSERT_TRUE(deliver(start + milliseconds(3500)));
+  EXPECT_TRUE(sent.back().keyframe);
+  EXPECT_FALSE(keyframe_wanted->load());
+}
+
 TEST_F(FrameHandlerTest, ReportsStatsEveryTwoSecondsWhileFramesArrive) {
   for (int i = 0; i <= 50; ++i) ASSERT_TRUE(deliver(start + milliseconds(50 * i)));
   const auto stats = diagnostics("capture:stats");

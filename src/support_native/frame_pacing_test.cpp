@@ -22,6 +22,24 @@ TEST(FramePacing, RequestsKeyframesFirstThenEveryTwoWholeSeconds) {
   EXPECT_TRUE(keyframe_due(kStart, kStart + std::chrono::seconds(2)));
 }
 
+TEST(FramePacing, ServesTheReceiversKeyframeRequestsAtMostEveryHalfSecond) {
+  struct Case {
+    std::optional<SteadyTime> last_request;
+    SteadyTime arrival;
+    bool allowed;
+  };
+  const Case cases[] = {
+      {std::nullopt, kStart, true},
+      {kStart, kStart, false},
+      {kStart, kStart + nanoseconds(499'999'999), false},
+      {kStart, kStart + std::chrono::milliseconds(500), true},
+      {kStart, kStart + std::chrono::seconds(3), true},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(requested_keyframe_allowed(c.last_request, c.arrival), c.allowed)
+        << (c.arrival - kStart).count() << " ns after the last request";
+}
+
 TEST(FramePacing, ReportsStatsAfterTwoSeconds) {
   EXPECT_FALSE(stats_due(kStart, kStart + std::chrono::milliseconds(1999)));
   EXPECT_TRUE(stats_due(kStart, kStart + std::chrono::seconds(2)));

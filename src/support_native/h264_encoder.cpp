@@ -38,7 +38,7 @@ const I420Picture& encodable(const I420Picture& picture, I420Picture& padded) {
 }  // namespace
 
 void fill_encoder_parameters(SEncParamExt& parameters, PictureSize size, EncoderTuning tuning) {
-  parameters.iUsageType = SCREEN_CONTENT_REAL_TIME;
+  parameters.iUsageType = tuning.screen_content ? SCREEN_CONTENT_REAL_TIME : CAMERA_VIDEO_REAL_TIME;
   parameters.iPicWidth = static_cast<int>(size.width);
   parameters.iPicHeight = static_cast<int>(size.height);
   parameters.iTargetBitrate = kTargetBitrate;

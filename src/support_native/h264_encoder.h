@@ -14,6 +14,10 @@ struct TagEncParamExt;
 namespace quorvel::support {
 
 struct EncoderTuning {
+  // OpenH264 2.3.1's screen-content mode makes IDR pictures of its own on moving
+  // content (a scrolling page: about 3 of every 10 pictures), which tripled the
+  // stream's bitrate; the camera mode holds it. Off by default; on only to show the fault.
+  bool screen_content = false;
   // Letting OpenH264 2.3.1 drop pictures in screen-content mode can lock it into
   // making every later picture an IDR after a forced one, most of them then
   // dropped (an "IDR storm", ~5 fps). Off by default; on only to show that fault.

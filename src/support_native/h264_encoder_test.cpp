@@ -21,7 +21,7 @@ I420Picture picture_of(PictureSize size, int frame, PictureContent content) {
 TEST(EncoderParameters, FollowTheStreamTable) {
   SEncParamExt parameters{};
   fill_encoder_parameters(parameters, {1600, 900}, {});
-  EXPECT_EQ(parameters.iUsageType, SCREEN_CONTENT_REAL_TIME);
+  EXPECT_EQ(parameters.iUsageType, CAMERA_VIDEO_REAL_TIME);
   EXPECT_EQ(parameters.iRCMode, RC_BITRATE_MODE);
   EXPECT_EQ(parameters.iTargetBitrate, 1'800'000);
   EXPECT_EQ(parameters.sSpatialLayers[0].iMaxSpatialBitrate, 1'800'000);
@@ -90,9 +90,9 @@ RunSummary run(EncoderTuning tuning, PictureContent content) {
 // it drops most pictures of screen content and keeps making unasked IDRs of moving
 // content, so the agent sees a few pictures a second.
 TEST(H264Encoder, FrameSkippingFallsIntoAnIdrStorm) {
-  const auto screen = run({.frame_skipping = true}, PictureContent::ScreenLike);
+  const auto screen = run({.screen_content = true, .frame_skipping = true}, PictureContent::ScreenLike);
   EXPECT_GT(screen.empty, 120 * 4 / 10);
-  const auto motion = run({.frame_skipping = true}, PictureContent::FullMotion);
+  const auto motion = run({.screen_content = true, .frame_skipping = true}, PictureContent::FullMotion);
   EXPECT_GT(motion.idr, 6);
   EXPECT_FALSE(motion.idr_only_where_asked);
 }

@@ -53,6 +53,15 @@ class GuardedSlot {
 };
 
 using SharedFlag = std::shared_ptr<std::atomic<bool>>;
+using SharedCount = std::shared_ptr<std::atomic<std::uint64_t>>;
+
+// Whether the session still takes samples. A sample-writing task runs under its lock
+// and only while live; the stop ends it under the same lock, so it waits for a write
+// in progress, and no write or its diagnostics come after "support:stopped".
+struct SessionLiveness {
+  std::mutex mutex;
+  bool live = true;
+};
 
 struct NativeSupportSession {
   TaskRunner* runtime = nullptr;  // the runtime the offer was created on; sample writes go there
@@ -64,6 +73,9 @@ struct NativeSupportSession {
   SharedFlag save_next_frame = std::make_shared<std::atomic<bool>>(true);
   // Set when the agent needs a full picture at once (connection up, or its request).
   SharedFlag keyframe_wanted = std::make_shared<std::atomic<bool>>(false);
+  std::shared_ptr<SessionLiveness> liveness = std::make_shared<SessionLiveness>();
+  // Samples the track left out because its send queue was full.
+  SharedCount samples_dropped = std::make_shared<std::atomic<std::uint64_t>>(0);
   // Empty until the answer is applied. Declared last so that it is destroyed first:
   // a session dropped without the stop sequence still ends its capture thread.
   std::unique_ptr<platform::WindowCapture> capture;

@@ -108,17 +108,26 @@ Result<PeerSetup> create_peer_and_offer(const NativeSessionConfig& config, const
   return PeerSetup{std::move(peer).value(), std::move(track).value(), std::move(offer)};
 }
 
-void write_sample(TaskRunner& runtime, std::shared_ptr<platform::VideoTrack> track, SharedFlag first_frame_sent,
-                  Diagnostics diagnostics, std::vector<std::uint8_t> access_unit, bool keyframe) {
-  runtime.post([track = std::move(track), first_frame_sent = std::move(first_frame_sent),
-                diagnostics = std::move(diagnostics), bytes = std::move(access_unit), keyframe]() mutable {
-    auto written = track->write_sample(std::move(bytes), kSampleDuration, keyframe);
+void write_sample(TaskRunner& runtime, SampleWriter writer, std::vector<std::uint8_t> access_unit, bool keyframe) {
+  runtime.post([writer = std::move(writer), bytes = std::move(access_unit), keyframe]() mutable {
+    const std::lock_guard live(writer.liveness->mutex);
+    if (!writer.liveness->live) return;
+    const auto& diagnostics = writer.diagnostics;
+    auto written = writer.track->write_sample(std::move(bytes), kSampleDuration, keyframe);
     if (!written) {
       diagnostics.emit_failure("media:write-sample-failed", "Failed to write encoded frame to WebRTC track",
                                written.error());
       return;
     }
-    if (!first_frame_sent->exchange(true))
+    if (written.value() == platform::SampleFate::DroppedQueueFull) {
+      writer.keyframe_wanted->store(true);
+      if (writer.samples_dropped->fetch_add(1) == 0)
+        diagnostics.emit("media:sample-dropped", DiagnosticStatus::Warning,
+                         "Encoded frame dropped: the WebRTC send queue is full", std::nullopt,
+                         likely_cause_for("media:sample-dropped"));
+      return;
+    }
+    if (written.value() == platform::SampleFate::Queued && !writer.first_frame_sent->exchange(true))
       diagnostics.emit("media:first-frame-sent", DiagnosticStatus::Ok,
                        "First encoded video frame written to WebRTC track");
   });

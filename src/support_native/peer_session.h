@@ -38,8 +38,21 @@ DiagnosticStatus connection_state_status(std::string_view state);
 Result<PeerSetup> create_peer_and_offer(const NativeSessionConfig& config, const Diagnostics& diagnostics,
                                         const SharedFlag& keyframe_wanted);
 
+// What every sample write of a session shares.
+struct SampleWriter {
+  std::shared_ptr<platform::VideoTrack> track;
+  SharedFlag first_frame_sent;
+  // The write and its diagnostics happen only while the session is live.
+  std::shared_ptr<SessionLiveness> liveness;
+  // A sample left out because the send queue was full is counted here, warned about
+  // once per session, and raises this flag: the agent's picture is broken from that
+  // gap on until the next intra picture.
+  SharedCount samples_dropped;
+  SharedFlag keyframe_wanted;
+  Diagnostics diagnostics;
+};
+
 // Hands one access unit to the track on the runtime; returns at once.
-void write_sample(TaskRunner& runtime, std::shared_ptr<platform::VideoTrack> track, SharedFlag first_frame_sent,
-                  Diagnostics diagnostics, std::vector<std::uint8_t> access_unit, bool keyframe);
+void write_sample(TaskRunner& runtime, SampleWriter writer, std::vector<std::uint8_t> access_unit, bool keyframe);
 
 }  // namespace quorvel::support

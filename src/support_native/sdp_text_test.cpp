@@ -50,6 +50,14 @@ TEST(WithH264Fmtp, ReplacesOrAddsTheFormatParametersOfH264Only) {
 
   const auto added = with_h264_fmtp("m=video 9 RTP 96\r\na=rtpmap:96 H264/90000\r\n", "x=1");
   EXPECT_EQ(added, "m=video 9 RTP 96\r\na=rtpmap:96 H264/90000\r\na=fmtp:96 x=1\r\n");
+
+  // The retransmission payload keeps its own parameters, which name the H.264 type.
+  const std::string rtx =
+      "m=video 9 RTP 96 97\r\na=rtpmap:96 H264/90000\r\na=rtcp-fb:96 nack\r\na=fmtp:96 packetization-mode=1\r\n"
+      "a=rtpmap:97 rtx/90000\r\na=fmtp:97 apt=96\r\n";
+  EXPECT_EQ(with_h264_fmtp(rtx, "x=1"),
+            "m=video 9 RTP 96 97\r\na=rtpmap:96 H264/90000\r\na=rtcp-fb:96 nack\r\na=fmtp:96 x=1\r\n"
+            "a=rtpmap:97 rtx/90000\r\na=fmtp:97 apt=96\r\n");
 }
 
 TEST(WithMsid, NamesOurStreamAndTrackInEveryMediaSection) {

@@ -145,6 +145,7 @@ class TimedReads final : public platform::FrameConsumer {
     grabs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - arrival).count() - reads.back());
     return succeeded();
   }
+  void on_capture_failed(const std::string& error) override { std::printf("capture failed: %s\n", error.c_str()); }
   std::vector<std::uint8_t> rgba;
   std::vector<double> reads, grabs;
 };

@@ -35,6 +35,11 @@ Outcome start_capture_for_active_session(NativeSupportState& state, EventSink& e
 void end_session(NativeSupportSession session, EventSink& events) {
   const Diagnostics diagnostics(events, session.session_id);
   diagnostics.emit("support:stop", DiagnosticStatus::Ok, "Stopping native support stream");
+  {
+    // Waits for a sample write in progress; the tasks still queued then do nothing.
+    const std::lock_guard live(session.liveness->mutex);
+    session.liveness->live = false;
+  }
   if (session.capture) session.capture->stop();
   if (session.peer) session.peer->close();
   diagnostics.emit("support:stopped", DiagnosticStatus::Ok, "Native support stream stopped");

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -314,11 +316,13 @@ TEST_F(StreamingSession, CaptureStartFailuresAreReturnedAndReported) {
   json description = {{"description", {{"type", "answer"}, {"sdp", answer.value()}}}};
   auto result = call("native_support_set_answer", description.dump());
   ASSERT_FALSE(result);
-  EXPECT_EQ(result.error(), "Unable to start app-window capture: The app window cannot be read from the X server");
+  const std::string reason =
+      "The app window cannot be read from the X server: BadWindow (invalid Window parameter) (3)";
+  EXPECT_EQ(result.error(), "Unable to start app-window capture: " + reason);
   const auto sent = events.all();
   const auto& failure = sent[sent.size() - 1].payload;
   EXPECT_EQ(failure["stage"], "capture:failed");
-  EXPECT_EQ(failure["detail"], "The app window cannot be read from the X server");
+  EXPECT_EQ(failure["detail"], reason);
   EXPECT_EQ(failure["likelyCause"], "Native app-window capture failed on the client machine");
   EXPECT_EQ(details_of(events, "capture:window-valid").size(), 1u);
 }
@@ -334,6 +338,128 @@ TEST_F(StreamingSession, AToolWindowFailsThePreflightButIsCaptured) {
   EXPECT_EQ(checks[0]["status"], "warning");
   EXPECT_EQ(checks[0]["likelyCause"], "The native window may be frameless, hidden, or reported unusually by Windows");
   EXPECT_EQ(count("capture:started"), 1);
+}
+
+// A window that can no longer be grabbed ends the capture after a bounded run of
+// failed grabs, with the last X error; the session stays until stopped.
+TEST_F(StreamingSession, AWindowThatCannotBeGrabbedEndsTheCaptureWithItsError) {
+  auto target = std::make_unique<platform::testing::X11TestWindow>(320, 200);
+  ASSERT_TRUE(answer_offer(target->handle()));
+  ASSERT_TRUE(eventually([&] { return count("capture:first-frame-received") == 1; }));
+  target.reset();  // the window is destroyed under the running capture
+
+  ASSERT_TRUE(eventually([&] { return count("capture:failed") == 1; }));
+  nlohmann::ordered_json failure;
+  for (const auto& event : events.all())
+    if (event.name == "support:diagnostic" && event.payload["stage"] == "capture:failed") failure = event.payload;
+  EXPECT_EQ(failure["status"], "failed");
+  EXPECT_EQ(failure["message"], "Native app-window capture stopped");
+  EXPECT_EQ(failure["detail"],
+            "30 grabs in a row failed, the last: The app window cannot be read from the X server: BadWindow (invalid "
+            "Window parameter) (3)");
+  EXPECT_EQ(failure["likelyCause"], "Native app-window capture failed on the client machine");
+
+  const auto after_failure = count("capture:stats") + count("capture:failed");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(count("capture:stats") + count("capture:failed"), after_failure) << "the capture has ended";
+  ASSERT_EQ(call("native_support_stop").value(), json(nullptr));
+  EXPECT_EQ(events.stages().back(), "support:stopped");
+}
+
+// Blocks the thread that sends a chosen event until released or until a time passes.
+class EventHold {
+ public:
+  // Called from the listener: holds while `name` is the event and the hold is armed.
+  void hold_if(bool matches) {
+    if (!matches) return;
+    std::unique_lock lock(mutex_);
+    held_ = true;
+    changed_.notify_all();
+    changed_.wait_for(lock, timeout_, [this] { return released_; });
+  }
+  bool wait_until_held() {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::seconds(10), [this] { return held_; });
+  }
+  void release() {
+    std::lock_guard lock(mutex_);
+    released_ = true;
+    changed_.notify_all();
+  }
+  explicit EventHold(std::chrono::milliseconds timeout) : timeout_(timeout) {}
+
+ private:
+  std::chrono::milliseconds timeout_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool held_ = false;
+  bool released_ = false;
+};
+
+std::vector<std::string> stages_in_order(const std::vector<SentEvent>& sent) {
+  std::vector<std::string> stages;
+  for (const auto& event : sent)
+    if (event.name == "support:diagnostic") stages.push_back(event.payload["stage"]);
+  return stages;
+}
+
+// A stop that lands while the first sample is written waits for that write: its
+// "media:first-frame-sent" never follows "support:stopped".
+TEST_F(StreamingSession, AStopDuringTheFirstSampleWriteWaitsForIt) {
+  // The sample task is held between its two events; with the stop waiting for the
+  // task, the hold ends by its timeout.
+  EventHold hold(std::chrono::milliseconds(1500));
+  events.listener = [&](std::string_view name, const nlohmann::ordered_json& payload) {
+    if (name == "support:native-ice-candidate")
+      agent.add_candidate(payload["sdpMLineIndex"].get<unsigned>(), payload["candidate"].get<std::string>());
+    if (name == "support:diagnostic" && payload["stage"] == "support:stopped") hold.release();
+    hold.hold_if(name == "support:native-status" && payload["stage"] == "media:first-frame-sent");
+  };
+  ASSERT_TRUE(answer_offer(window.handle()));
+  ASSERT_TRUE(hold.wait_until_held());
+  ASSERT_EQ(call("native_support_stop").value(), json(nullptr));
+
+  const auto stages = stages_in_order(events.all());
+  const auto sent = std::find(stages.begin(), stages.end(), "media:first-frame-sent");
+  const auto stopped = std::find(stages.begin(), stages.end(), "support:stopped");
+  ASSERT_NE(stopped, stages.end());
+  EXPECT_LT(sent, stopped) << "media:first-frame-sent came after support:stopped";
+  EXPECT_EQ(stopped, stages.end() - 1);
+}
+
+// A stop while webrtcbin applies the answer ends the wait with a clear error instead
+// of leaving the command waiting for a reply that never comes; the slot ends empty.
+TEST_F(StreamingSession, AStopWhileTheAnswerIsAppliedEndsItsWait) {
+  // Applying the answer moves the signaling state to stable; its report is held, and
+  // with it webrtcbin's reply.
+  EventHold hold(std::chrono::seconds(20));
+  events.listener = [&](std::string_view name, const nlohmann::ordered_json& payload) {
+    hold.hold_if(name == "support:native-status" && payload["message"] == "Signaling state changed: stable");
+  };
+  auto offered = call("native_support_create_offer", R"({"config":{"sessionId":"s-1","iceServers":[]}})");
+  ASSERT_TRUE(offered);
+  auto answer = agent.answer(offered.value()["description"]["sdp"]);
+  ASSERT_TRUE(answer);
+  std::promise<CommandResult> applied;
+  json description = {{"description", {{"type", "answer"}, {"sdp", answer.value()}}}};
+  table.dispatch("native_support_set_answer", description.dump(), window.handle(),
+                 [&](CommandResult result) { applied.set_value(std::move(result)); });
+  ASSERT_TRUE(hold.wait_until_held());
+
+  std::promise<CommandResult> stopped;
+  table.dispatch("native_support_stop", "{}", window.handle(),
+                 [&](CommandResult result) { stopped.set_value(std::move(result)); });
+  auto applied_result = applied.get_future();
+  const bool ended_by_the_stop = applied_result.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+  hold.release();
+  const auto result = applied_result.get();  // once released, webrtcbin replies
+  EXPECT_TRUE(ended_by_the_stop) << "the answer's wait outlived the stop";
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error(), "Applying the answer failed: the peer connection was closed");
+  EXPECT_EQ(stopped.get_future().get().value(), json(nullptr));
+  EXPECT_EQ(count("capture:start"), 0);
+  EXPECT_EQ(events.stages().back(), "support:stopped");
+  EXPECT_EQ(call("native_support_save_next_frame").error(), "Native support session is not active");
 }
 
 std::size_t thread_count() {

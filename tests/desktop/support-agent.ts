@@ -1,6 +1,7 @@
 import { type Browser, chromium, type Page } from "playwright-core";
 import { chromiumLaunchOptions } from "../support/chromium";
 import type { DesktopApp } from "../support/desktopApp";
+import { waitFor } from "../support/display";
 
 // The support agent's side of a session: Debian's Chromium answering the app's
 // offer on loopback, while the app's commands are driven through its page bridge.
@@ -67,6 +68,42 @@ declare global {
   interface Window {
     agent?: AgentState;
   }
+}
+
+/** Inbound video totals from a peer connection's statistics (zero before it has any). */
+export interface InboundVideo {
+  framesDecoded: number;
+  keyFramesDecoded: number;
+  bytesReceived: number;
+  packetsReceived: number;
+  packetsLost: number;
+  nackCount: number;
+  pliCount: number;
+  firCount: number;
+  freezeCount: number;
+  totalFreezesDuration: number; // seconds
+}
+
+async function inboundVideo(page: Page, owner: "agent" | "supportConsole"): Promise<InboundVideo> {
+  return page.evaluate(async (key) => {
+    const totals = {
+      framesDecoded: 0,
+      keyFramesDecoded: 0,
+      bytesReceived: 0,
+      packetsReceived: 0,
+      packetsLost: 0,
+      nackCount: 0,
+      pliCount: 0,
+      firCount: 0,
+      freezeCount: 0,
+      totalFreezesDuration: 0,
+    };
+    const report = await window[key]?.pc?.getStats();
+    for (const stat of report?.values() ?? [])
+      if (stat.type === "inbound-rtp" && stat.kind === "video")
+        for (const name of Object.keys(totals) as (keyof typeof totals)[]) totals[name] = stat[name] ?? 0;
+    return totals;
+  }, owner);
 }
 
 export class Agent {
@@ -154,16 +191,8 @@ export class Agent {
     });
   }
 
-  /** Inbound video totals from the agent's statistics. */
-  async inbound(): Promise<{ framesDecoded: number; bytesReceived: number }> {
-    return this.page.evaluate(async () => {
-      const report = await window.agent?.pc.getStats();
-      if (!report) return { framesDecoded: 0, bytesReceived: 0 };
-      for (const stat of report.values())
-        if (stat.type === "inbound-rtp" && stat.kind === "video")
-          return { framesDecoded: stat.framesDecoded ?? 0, bytesReceived: stat.bytesReceived ?? 0 };
-      return { framesDecoded: 0, bytesReceived: 0 };
-    });
+  async inbound(): Promise<InboundVideo> {
+    return inboundVideo(this.page, "agent");
   }
 
   async hangUp(): Promise<void> {
@@ -187,6 +216,25 @@ export async function startSession(app: DesktopApp, agent: Agent, sessionId: str
   return { offer, answer, answeredAt, stopTrading };
 }
 
+/**
+ * Opens the signed-in app's settings screen and presses "Get Support" once the support
+ * server is online; returns the wall-clock time of the press.
+ */
+export async function pressGetSupport(app: DesktopApp): Promise<number> {
+  await app.execute("document.querySelector('[aria-label=Settings]').click()");
+  await waitFor(() =>
+    app.execute<boolean>(
+      "return [...document.querySelectorAll('.os-settings__row')].some((r) => r.textContent === 'Get Support online')",
+    ),
+  );
+  return app.execute<number>(
+    `const row = [...document.querySelectorAll('.os-settings__row')].find((r) => r.textContent.startsWith('Get Support'));
+     const pressedAt = Date.now();
+     row.click();
+     return pressedAt;`,
+  );
+}
+
 export interface Point {
   x: number;
   y: number;
@@ -202,6 +250,7 @@ interface ConsoleState {
   height: number;
   ended: string | null;
   diagnostics: Diagnostic[];
+  pc: RTCPeerConnection | null;
 }
 
 declare global {
@@ -217,9 +266,16 @@ export class AgentConsole {
     readonly page: Page,
   ) {}
 
-  static async open(supportUrl: string, name: string, password: string): Promise<AgentConsole> {
+  /** `prepare` runs on the page before the console loads (to route its traffic). */
+  static async open(
+    supportUrl: string,
+    name: string,
+    password: string,
+    prepare?: (page: Page) => Promise<void>,
+  ): Promise<AgentConsole> {
     const browser = await chromium.launch(agentLaunchOptions());
     const page = await browser.newPage({ viewport: { width: 1400, height: 1000 } });
+    await prepare?.(page);
     await page.goto(supportUrl);
     await page.getByLabel("Agent").fill(name);
     await page.getByLabel("Password").fill(password);
@@ -232,7 +288,24 @@ export class AgentConsole {
     await this.page.getByRole("button", { name: "Accept" }).first().click();
   }
 
-  async state(): Promise<ConsoleState> {
+  /** Accepts the next request the moment it is listed, as an agent waiting for it would. */
+  async acceptNextRequestAtOnce(): Promise<void> {
+    await this.page.evaluate(() => {
+      const accept = new MutationObserver(() => {
+        const button = document.querySelector<HTMLButtonElement>("#requests button:not([disabled])");
+        if (button?.textContent !== "Accept") return;
+        accept.disconnect();
+        button.click();
+      });
+      accept.observe(document.getElementById("requests") as HTMLElement, { childList: true, subtree: true });
+    });
+  }
+
+  async inbound(): Promise<InboundVideo> {
+    return inboundVideo(this.page, "supportConsole");
+  }
+
+  async state(): Promise<Omit<ConsoleState, "pc">> {
     return this.page.evaluate(() => {
       const { sessionId, frames, firstFrameAt, width, height, ended, diagnostics } =
         window.supportConsole as ConsoleState;

@@ -8,6 +8,7 @@ import {
   clearSupportEvents,
   diagnostics,
   type Point,
+  pressGetSupport,
   type Rgb,
   recordSupportEvents,
 } from "./support-agent";
@@ -46,15 +47,7 @@ test.describe("remote support", () => {
   /** The user asks through the settings screen and the agent accepts. */
   async function requestAndAccept() {
     await clearSupportEvents(app);
-    await app.execute("document.querySelector('[aria-label=Settings]').click()");
-    await waitFor(() =>
-      app.execute<boolean>(
-        "return [...document.querySelectorAll('.os-settings__row')].some((r) => r.textContent === 'Get Support online')",
-      ),
-    );
-    await app.execute(
-      "[...document.querySelectorAll('.os-settings__row')].find((r) => r.textContent.startsWith('Get Support')).click()",
-    );
+    await pressGetSupport(app);
     await waitFor(async () => (await topBarButton()) === "Pending Support");
     await agent.acceptFirstRequest();
   }

@@ -79,6 +79,7 @@ test.describe("native support streaming", () => {
       "lastEncodedBytes",
       "lastHeight",
       "lastWidth",
+      "samplesDropped",
     ]);
     expect(counters.lastWidth).toBe(size.width);
     expect(counters.framesEncoded).toBeGreaterThan(10);

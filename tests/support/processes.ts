@@ -7,7 +7,10 @@ interface ProcessInfo {
   parent: number;
   name: string;
   startTicks: number;
+  cpuTicks: number; // user and system time so far, in USER_HZ ticks
 }
+
+const ticksPerSecond = 100; // USER_HZ on Linux
 
 function readProcess(pid: number): ProcessInfo | undefined {
   try {
@@ -19,6 +22,7 @@ function readProcess(pid: number): ProcessInfo | undefined {
       name: stat.slice(stat.indexOf("(") + 1, close),
       parent: Number(fields[1]),
       startTicks: Number(fields[19]),
+      cpuTicks: Number(fields[11]) + Number(fields[12]),
     };
   } catch {
     return undefined;
@@ -39,6 +43,24 @@ export function newestProcessNamed(name: string): ProcessInfo | undefined {
     .sort((a, b) => b.startTicks - a.startTicks)[0];
 }
 
+/** The app's own process on an X display: other runs may have quorvel processes of their own. */
+export function appProcessOn(display: string): ProcessInfo {
+  const marker = `\0DISPLAY=${display}\0`;
+  for (const info of allProcesses().filter((candidate) => candidate.name === "quorvel")) {
+    try {
+      if (`\0${readFileSync(`/proc/${info.pid}/environ`, "utf8")}`.includes(marker)) return info;
+    } catch {
+      // the process ended meanwhile
+    }
+  }
+  throw new Error(`no quorvel process on ${display}`);
+}
+
+/** CPU time a process has used so far, in seconds. */
+export function cpuSeconds(pid: number): number {
+  return (readProcess(pid)?.cpuTicks ?? 0) / ticksPerSecond;
+}
+
 /** The process and all its descendants (WebKit's web and network processes). */
 export function processTree(rootPid: number): ProcessInfo[] {
   const processes = allProcesses();
@@ -56,7 +78,6 @@ export function memoryKiB(pid: number): { rss: number; pss: number } {
 
 /** Wall-clock time (ms since the epoch) at which a process started. */
 export function startedAtMs(info: ProcessInfo): number {
-  const ticksPerSecond = 100; // USER_HZ on Linux
   const uptimeSeconds = Number(readFileSync("/proc/uptime", "utf8").split(" ")[0]);
   const bootMs = Date.now() - uptimeSeconds * 1000;
   return bootMs + (info.startTicks / ticksPerSecond) * 1000;

@@ -10,8 +10,12 @@
 #include <gst/webrtc/webrtc.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
+#include <string>
 #include <string_view>
 
 #include "platform/gstreamer/webrtcbin_ice_servers.h"
@@ -23,6 +27,8 @@ namespace quorvel::platform {
 namespace {
 
 constexpr int kPayloadType = 102;
+// Encoded samples waiting for the sender; the writer leaves a sample out beyond this.
+constexpr guint64 kQueuedSamples = 5;
 
 void ensure_gstreamer() {
   static std::once_flag once;
@@ -35,19 +41,79 @@ struct GstUnref {
 };
 using ElementRef = std::unique_ptr<GstElement, GstUnref<GstElement>>;
 
-// Waits for a promise answered by webrtcbin; the error text when it failed.
-Result<const GstStructure*> await_reply(GstPromise* promise, std::string_view action) {
-  if (gst_promise_wait(promise) != GST_PROMISE_RESULT_REPLIED) return fail(std::string(action) + " was interrupted");
-  const GstStructure* reply = gst_promise_get_reply(promise);
-  if (reply && gst_structure_has_field(reply, "error")) {
-    GError* error = nullptr;
-    gst_structure_get(reply, "error", G_TYPE_ERROR, &error, nullptr);
-    std::string text = std::string(action) + " failed: " + (error ? error->message : "unknown error");
-    if (error) g_error_free(error);
-    return fail(text);
+struct PromiseUnref {
+  void operator()(GstPromise* promise) const { gst_promise_unref(promise); }
+};
+using PromiseRef = std::unique_ptr<GstPromise, PromiseUnref>;
+
+// The steps webrtcbin answers through a promise, on its own thread. A wait ends with
+// the reply, when the peer closes or at the deadline, so a stuck or closing stack
+// never holds the command that waits.
+class StepReplies {
+ public:
+  void set_deadline(std::chrono::milliseconds deadline) { deadline_ = deadline; }
+
+  // Hands a fresh promise to `send`, then waits for its reply; the reply's promise, or
+  // the error text of "{action} failed: …".
+  template <typename Send>
+  Result<PromiseRef> request(std::string_view action, Send&& send) {
+    auto* pending = new Pending{waits_};
+    PromiseRef promise(gst_promise_new_with_change_func(&Pending::on_change, pending, &Pending::destroy));
+    send(promise.get());
+    const std::string failed = std::string(action) + " failed: ";
+    {
+      std::unique_lock lock(waits_->mutex);
+      waits_->changed.wait_for(lock, deadline_, [&] { return pending->settled || waits_->closed; });
+      if (!pending->settled && waits_->closed) return fail(failed + "the peer connection was closed");
+      if (!pending->settled)
+        return fail(failed + "no reply from the WebRTC stack within " + std::to_string(deadline_.count()) + " ms");
+    }
+    if (gst_promise_wait(promise.get()) != GST_PROMISE_RESULT_REPLIED)
+      return fail(std::string(action) + " was interrupted");
+    const GstStructure* reply = gst_promise_get_reply(promise.get());
+    if (reply && gst_structure_has_field(reply, "error")) {
+      GError* error = nullptr;
+      gst_structure_get(reply, "error", G_TYPE_ERROR, &error, nullptr);
+      std::string text = failed + (error ? error->message : "unknown error");
+      if (error) g_error_free(error);
+      return fail(text);
+    }
+    return promise;
   }
-  return reply;
-}
+
+  // Ends every wait, now and later.
+  void close() {
+    {
+      std::lock_guard lock(waits_->mutex);
+      waits_->closed = true;
+    }
+    waits_->changed.notify_all();
+  }
+
+ private:
+  struct Waits {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool closed = false;
+  };
+  // Lives as long as its promise, which webrtcbin may hold after the peer is gone.
+  struct Pending {
+    std::shared_ptr<Waits> waits;
+    bool settled = false;
+    static void on_change(GstPromise*, gpointer data) {
+      auto* pending = static_cast<Pending*>(data);
+      {
+        std::lock_guard lock(pending->waits->mutex);
+        pending->settled = true;
+      }
+      pending->waits->changed.notify_all();
+    }
+    static void destroy(gpointer data) { delete static_cast<Pending*>(data); }
+  };
+
+  std::shared_ptr<Waits> waits_ = std::make_shared<Waits>();
+  std::chrono::milliseconds deadline_{0};
+};
 
 std::string enum_nick(GObject* object, GParamSpec* spec) {
   gint value = 0;
@@ -81,23 +147,25 @@ class AppsrcTrack final : public VideoTrack {
   AppsrcTrack(ElementRef appsrc, std::shared_ptr<TrackGate> gate)
       : appsrc_(std::move(appsrc)), gate_(std::move(gate)) {}
 
-  Outcome write_sample(std::vector<std::uint8_t> access_unit, std::chrono::nanoseconds duration,
-                       bool keyframe) override {
+  Result<SampleFate> write_sample(std::vector<std::uint8_t> access_unit, std::chrono::nanoseconds duration,
+                                  bool keyframe) override {
+    std::lock_guard lock(gate_->mutex);
+    if (gate_->closed) return SampleFate::DroppedClosed;
+    // Writes are serialised here and the sender only takes from the queue, so a queue
+    // found below its limit still has room when the sample is pushed.
+    guint64 queued = 0;
+    g_object_get(appsrc_.get(), "current-level-buffers", &queued, nullptr);
+    if (queued >= kQueuedSamples) return SampleFate::DroppedQueueFull;
+
     auto* bytes = new std::vector<std::uint8_t>(std::move(access_unit));
     GstBuffer* buffer =
         gst_buffer_new_wrapped_full(GST_MEMORY_FLAG_READONLY, bytes->data(), bytes->size(), 0, bytes->size(), bytes,
                                     [](gpointer owned) { delete static_cast<std::vector<std::uint8_t>*>(owned); });
     GST_BUFFER_DURATION(buffer) = static_cast<GstClockTime>(duration.count());
     if (!keyframe) GST_BUFFER_FLAG_SET(buffer, GST_BUFFER_FLAG_DELTA_UNIT);
-
-    std::lock_guard lock(gate_->mutex);
-    if (gate_->closed) {
-      gst_buffer_unref(buffer);
-      return succeeded();
-    }
     const GstFlowReturn flow = gst_app_src_push_buffer(GST_APP_SRC(appsrc_.get()), buffer);
     if (flow != GST_FLOW_OK) return fail(std::string("appsrc refused the sample: ") + gst_flow_get_name(flow));
-    return succeeded();
+    return SampleFate::Queued;
   }
 
  private:
@@ -111,6 +179,7 @@ class WebrtcbinPeer final : public PeerConnection {
   ~WebrtcbinPeer() override { close(); }
 
   Outcome start(const PeerOptions& options) {
+    replies_.set_deadline(options.step_deadline);
     pipeline_.reset(GST_ELEMENT(gst_object_ref_sink(gst_pipeline_new(nullptr))));
     webrtc_ = gst_element_factory_make("webrtcbin", nullptr);
     if (!webrtc_) return fail("The GStreamer webrtcbin element is not installed");
@@ -160,7 +229,7 @@ class WebrtcbinPeer final : public PeerConnection {
     GstCaps* h264 = gst_caps_from_string(
         "video/x-h264,stream-format=byte-stream,alignment=au,profile=constrained-baseline,framerate=20/1");
     g_object_set(source, "caps", h264, "is-live", TRUE, "format", GST_FORMAT_TIME, "do-timestamp", TRUE, "max-buffers",
-                 guint64{5}, "leaky-type", 2 /* downstream: drop the oldest */, nullptr);
+                 kQueuedSamples, nullptr);
     gst_caps_unref(h264);
     g_object_set(pay, "config-interval", -1, "pt", kPayloadType, "mtu", guint{1200}, nullptr);
     gst_util_set_object_arg(G_OBJECT(pay), "aggregate-mode", "zero-latency");
@@ -182,7 +251,10 @@ class WebrtcbinPeer final : public PeerConnection {
     g_object_get(sink, "transceiver", &transceiver, nullptr);
     if (transceiver) {
       GstCaps* preferences = rtp_caps();
-      g_object_set(transceiver, "codec-preferences", preferences, nullptr);
+      // NACK and RTX: the offer declares "nack" feedback and an rtx payload, and the
+      // sender answers the receiver's NACKs from its retransmission buffer, so a
+      // lost packet is repaired within a round trip instead of at the next keyframe.
+      g_object_set(transceiver, "codec-preferences", preferences, "do-nack", TRUE, nullptr);
       gst_caps_unref(preferences);
       gst_object_unref(transceiver);
     }
@@ -199,23 +271,18 @@ class WebrtcbinPeer final : public PeerConnection {
   }
 
   Result<std::string> create_offer() override {
-    GstPromise* promise = gst_promise_new();
-    g_signal_emit_by_name(webrtc_, "create-offer", nullptr, promise);
-    auto reply = await_reply(promise, "Creating the offer");
-    Result<std::string> sdp = fail("webrtcbin gave no offer");
-    if (reply) {
-      GstWebRTCSessionDescription* offer = nullptr;
-      gst_structure_get(reply.value(), "offer", GST_TYPE_WEBRTC_SESSION_DESCRIPTION, &offer, nullptr);
-      if (offer) {
-        gchar* text = gst_sdp_message_as_text(offer->sdp);
-        sdp = std::string(text);
-        g_free(text);
-        gst_webrtc_session_description_free(offer);
-      }
-    } else {
-      sdp = fail(reply.error());
-    }
-    gst_promise_unref(promise);
+    auto replied = replies_.request("Creating the offer", [&](GstPromise* promise) {
+      g_signal_emit_by_name(webrtc_, "create-offer", nullptr, promise);
+    });
+    if (!replied) return fail(replied.error());
+    const GstStructure* reply = gst_promise_get_reply(replied.value().get());
+    GstWebRTCSessionDescription* offer = nullptr;
+    if (reply) gst_structure_get(reply, "offer", GST_TYPE_WEBRTC_SESSION_DESCRIPTION, &offer, nullptr);
+    if (!offer) return fail("webrtcbin gave no offer");
+    gchar* text = gst_sdp_message_as_text(offer->sdp);
+    std::string sdp(text);
+    g_free(text);
+    gst_webrtc_session_description_free(offer);
     return sdp;
   }
 
@@ -244,6 +311,7 @@ class WebrtcbinPeer final : public PeerConnection {
       if (gate_->closed) return;
       gate_->closed = true;
     }
+    replies_.close();  // a step waiting for webrtcbin returns now, not after its shutdown
     if (pipeline_) gst_element_set_state(pipeline_.get(), GST_STATE_NULL);
     // Disconnect handlers so no callback reaches a peer that is going away.
     for (gulong id : handlers_) g_signal_handler_disconnect(webrtc_, id);
@@ -292,12 +360,11 @@ class WebrtcbinPeer final : public PeerConnection {
     auto message = parse_sdp(sdp, what);
     if (!message) return fail(message.error());
     GstWebRTCSessionDescription* description = gst_webrtc_session_description_new(type, message.value());
-    GstPromise* promise = gst_promise_new();
-    g_signal_emit_by_name(webrtc_, signal, description, promise);
-    auto reply = await_reply(promise, what == "offer" ? "Setting the local offer" : "Applying the answer");
-    gst_promise_unref(promise);
+    auto replied =
+        replies_.request(what == "offer" ? "Setting the local offer" : "Applying the answer",
+                         [&](GstPromise* promise) { g_signal_emit_by_name(webrtc_, signal, description, promise); });
     gst_webrtc_session_description_free(description);
-    if (!reply) return fail(reply.error());
+    if (!replied) return fail(replied.error());
     return succeeded();
   }
 
@@ -311,6 +378,7 @@ class WebrtcbinPeer final : public PeerConnection {
   GstElement* webrtc_ = nullptr;  // owned by the pipeline
   std::vector<gulong> handlers_;
   std::shared_ptr<TrackGate> gate_ = std::make_shared<TrackGate>();
+  StepReplies replies_;
 };
 
 }  // namespace

@@ -316,6 +316,10 @@ Result<int> GtkShell::run(const ShellRunContext& context) {
 }  // namespace gtk
 
 Result<std::unique_ptr<Shell>> create_shell(ShellOptions options) {
+  // The window capture speaks Xlib from a thread of its own, so Xlib must lock its
+  // shared state; that is switched on only by a call that precedes every other Xlib
+  // call of the process, GDK's display included.
+  XInitThreads();
   // Window capture, the window icon and drag moves speak X11; in a Wayland session the
   // window goes through XWayland rather than GTK's Wayland backend.
   gdk_set_allowed_backends("x11");

@@ -3,6 +3,7 @@
 // covered parts of the window hold real pixels. A steady 50 ms timer stands in for
 // "frame arrived": the stream never takes more than 20 pictures a second, so
 // polling faster would only feed frames to the thinning.
+#include "base/os_error.h"
 #include "platform/linux/pixel_layout.h"
 #include "platform/window_capture.h"
 
@@ -10,13 +11,17 @@
 #include <sys/shm.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
-#include <cstring>
+#include <cstdint>
 #include <future>
 #include <mutex>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <thread>
 
 #include <X11/Xatom.h>
@@ -30,64 +35,111 @@ namespace quorvel::platform {
 namespace {
 
 constexpr auto kFramePeriod = std::chrono::milliseconds(50);
+// Grabs that may fail one after the other (1.5 s of ticks) before the capture gives up:
+// enough to ride out a window being rebuilt, short enough that a lost window is reported.
+constexpr int kGrabFailureLimit = 30;
 
 // Xlib reports protocol errors through one process-wide handler, and the default one
-// ends the process. Errors raised while a capture call is trapped on this thread are
-// recorded; all others go to the handler that was installed before (GDK's in the app).
-thread_local int* trapped_error = nullptr;
-XErrorHandler previous_handler = nullptr;
+// ends the process. A trap installs a handler of its own for its span and puts the
+// one before back; the mutex lets one trap at a time do so, so two threads never
+// restore each other's handler. Each display is used by one thread, so an error on the
+// trap's display arrives on the trap's thread and is recorded in that trap; errors on
+// other displays meanwhile (GDK's, on the GTK thread) go to the handler from before.
+// Traps do not nest: a second one on the same thread would wait for the first.
+std::mutex trap_mutex;
+std::atomic<XErrorHandler> outer_handler = nullptr;
+int on_x_error(Display* display, XErrorEvent* event);
 
-int on_x_error(Display* display, XErrorEvent* event) {
-  if (trapped_error) {
-    *trapped_error = event->error_code;
-    return 0;
-  }
-  return previous_handler ? previous_handler(display, event) : 0;
-}
-
-class ErrorTrap {
+class XErrorTrap {
  public:
-  ErrorTrap() {
-    static std::once_flag installed;
-    std::call_once(installed, [] { previous_handler = XSetErrorHandler(on_x_error); });
-    trapped_error = &error_;
+  explicit XErrorTrap(Display* display) : lock_(trap_mutex), display_(display) {
+    XSync(display_, False);  // errors of earlier requests are not this trap's
+    previous_ = XSetErrorHandler(on_x_error);
+    if (previous_ != on_x_error) outer_handler = previous_;
+    current_ = this;
   }
-  ~ErrorTrap() { trapped_error = nullptr; }
-  ErrorTrap(const ErrorTrap&) = delete;
-  ErrorTrap& operator=(const ErrorTrap&) = delete;
-  bool failed(Display* display) {
-    XSync(display, False);
-    return error_ != 0;
+  ~XErrorTrap() {
+    XSync(display_, False);
+    current_ = nullptr;
+    // A handler that someone else installed meanwhile stays.
+    if (const XErrorHandler replaced = XSetErrorHandler(previous_); replaced != on_x_error) XSetErrorHandler(replaced);
+  }
+  XErrorTrap(const XErrorTrap&) = delete;
+  XErrorTrap& operator=(const XErrorTrap&) = delete;
+
+  // Whether the trap's requests raised an error.
+  bool failed() {
+    XSync(display_, False);
+    return code_ != 0;
+  }
+
+  // The first error that the trap's requests raised, as "{what}: {X's text} ({code})".
+  std::optional<std::string> error(std::string_view what) {
+    if (!failed()) return std::nullopt;
+    std::array<char, 256> text{};
+    XGetErrorText(display_, code_, text.data(), static_cast<int>(text.size()));
+    return std::string(what) + ": " + text.data() + " (" + std::to_string(code_) + ")";
+  }
+
+  static bool record(Display* display, const XErrorEvent& event) {
+    if (!current_ || current_->display_ != display) return false;
+    if (current_->code_ == 0) current_->code_ = event.error_code;
+    return true;
   }
 
  private:
-  int error_ = 0;
+  static thread_local XErrorTrap* current_;
+
+  std::lock_guard<std::mutex> lock_;
+  Display* display_;
+  XErrorHandler previous_ = nullptr;
+  int code_ = 0;
 };
+
+thread_local XErrorTrap* XErrorTrap::current_ = nullptr;
+
+int on_x_error(Display* display, XErrorEvent* event) {
+  if (XErrorTrap::record(display, *event)) return 0;
+  const XErrorHandler outer = outer_handler;
+  return outer ? outer(display, event) : 0;
+}
 
 struct DisplayCloser {
   void operator()(Display* display) const { XCloseDisplay(display); }
 };
 using DisplayRef = std::unique_ptr<Display, DisplayCloser>;
 
-std::optional<XWindowAttributes> window_attributes(Display* display, Window window) {
-  ErrorTrap trap;
+constexpr const char* kWindowUnreadable = "The app window cannot be read from the X server";
+
+Result<XWindowAttributes> window_attributes(Display* display, Window window) {
+  XErrorTrap trap(display);
   XWindowAttributes attributes{};
   const int read = XGetWindowAttributes(display, window, &attributes);
-  if (trap.failed(display) || !read) return std::nullopt;
+  if (auto error = trap.error(kWindowUnreadable)) return fail(*error);
+  if (!read) return fail(kWindowUnreadable);
   return attributes;
+}
+
+bool has_readable_size(Display* display, Window window) {
+  Window root = 0;
+  int x = 0, y = 0;
+  unsigned width = 0, height = 0, border = 0, depth = 0;
+  XErrorTrap trap(display);
+  const bool geometry = XGetGeometry(display, window, &root, &x, &y, &width, &height, &border, &depth);
+  return !trap.failed() && geometry && width > 0 && height > 0;
 }
 
 bool has_normal_window_type(Display* display, Window window) {
   const Atom type_atom = XInternAtom(display, "_NET_WM_WINDOW_TYPE", False);
   const Atom normal = XInternAtom(display, "_NET_WM_WINDOW_TYPE_NORMAL", False);
-  ErrorTrap trap;
+  XErrorTrap trap(display);
   Atom actual_type = None;
   int format = 0;
   unsigned long count = 0, remaining = 0;
   unsigned char* data = nullptr;
   const int read = XGetWindowProperty(display, window, type_atom, 0, 16, False, XA_ATOM, &actual_type, &format, &count,
                                       &remaining, &data);
-  if (trap.failed(display) || read != Success) return false;
+  if (trap.failed() || read != Success) return false;
   bool normal_type = actual_type == None;  // no type set: an ordinary window
   if (data && format == 32)
     for (unsigned long i = 0; i < count; ++i) normal_type = normal_type || reinterpret_cast<Atom*>(data)[i] == normal;
@@ -113,27 +165,37 @@ class ShmImage {
     }
     segment_.shmid = shmget(IPC_PRIVATE, std::size_t(image_->bytes_per_line) * image_->height, IPC_CREAT | 0600);
     if (segment_.shmid < 0) {
+      const auto error = os_error("Unable to allocate shared memory for the window image");
       release();
-      return fail(std::string("Unable to allocate shared memory for the window image (") + std::strerror(errno) + ")");
+      return fail(error);
     }
-    segment_.shmaddr = image_->data = static_cast<char*>(shmat(segment_.shmid, nullptr, 0));
-    segment_.readOnly = False;
+    void* mapped = shmat(segment_.shmid, nullptr, 0);
+    const int map_error = errno;
     // Marked for removal at once: the segment goes away with the last detach, even if we crash.
     shmctl(segment_.shmid, IPC_RMID, nullptr);
-    ErrorTrap trap;
-    XShmAttach(display, &segment_);
-    if (trap.failed(display)) {
+    if (reinterpret_cast<std::intptr_t>(mapped) == -1) {  // shmat's (void*)-1
       release();
-      return fail("The X server cannot attach the shared-memory image");
+      return fail(os_error("Unable to map the shared memory of the window image", map_error));
+    }
+    segment_.shmaddr = image_->data = static_cast<char*>(mapped);
+    segment_.readOnly = False;
+    XErrorTrap trap(display);
+    XShmAttach(display, &segment_);
+    if (auto error = trap.error("The X server cannot attach the shared-memory image")) {
+      release();
+      return fail(*error);
     }
     attached_ = true;
     return succeeded();
   }
 
-  bool grab(Window window) {
-    ErrorTrap trap;
+  Outcome grab(Window window) {
+    constexpr const char* kGrabFailed = "Unable to grab the app window";
+    XErrorTrap trap(display_);
     const bool grabbed = XShmGetImage(display_, window, image_, 0, 0, AllPlanes);
-    return !trap.failed(display_) && grabbed;
+    if (auto error = trap.error(kGrabFailed)) return fail(*error);
+    if (!grabbed) return fail(kGrabFailed);
+    return succeeded();
   }
 
   FrameSize copy_rgba(std::vector<std::uint8_t>& rgba) const {
@@ -174,6 +236,17 @@ class GrabbedFrame final : public ArrivedFrame {
   const ShmImage& image_;
 };
 
+// Grabs the window into `image`; false when the window is hidden or minimised, which
+// delivers no frames, as on a compositor.
+Result<bool> grab_frame(Display* display, Window window, ShmImage& image) {
+  auto current = window_attributes(display, window);
+  if (!current) return fail(current.error());
+  if (current.value().map_state != IsViewable) return false;
+  if (auto fitted = image.fit(display, current.value()); !fitted) return fail(fitted.error());
+  if (auto grabbed = image.grab(window); !grabbed) return fail(grabbed.error());
+  return true;
+}
+
 class X11WindowCapture final : public WindowCapture {
  public:
   ~X11WindowCapture() override { stop(); }
@@ -202,18 +275,18 @@ class X11WindowCapture final : public WindowCapture {
     if (!display) return started.set_value(fail("Unable to open the X display"));
     if (!XShmQueryExtension(display.get())) return started.set_value(fail("The X server has no MIT-SHM extension"));
     auto attributes = window_attributes(display.get(), window);
-    if (!attributes) return started.set_value(fail("The app window cannot be read from the X server"));
+    if (!attributes) return started.set_value(fail(attributes.error()));
 
     int event_base = 0, error_base = 0;
     const bool composite = XCompositeQueryExtension(display.get(), &event_base, &error_base);
     if (composite) {
-      ErrorTrap trap;
+      // Without redirection, covered parts just read as the screen shows them.
+      const XErrorTrap trap(display.get());
       XCompositeRedirectWindow(display.get(), window, CompositeRedirectAutomatic);
-      trap.failed(display.get());  // without redirection, covered parts just read as the screen shows them
     }
 
     ShmImage image;
-    if (auto fitted = image.fit(display.get(), *attributes); !fitted) return started.set_value(fitted);
+    if (auto fitted = image.fit(display.get(), attributes.value()); !fitted) return started.set_value(fitted);
     auto consumer = make_consumer();
     if (!consumer) return started.set_value(fail(consumer.error()));
     started.set_value(succeeded());
@@ -223,6 +296,7 @@ class X11WindowCapture final : public WindowCapture {
     // frames closer than the period. After a stall of more than a period the clock
     // restarts from now instead of catching up with a burst.
     auto tick = std::chrono::steady_clock::now();
+    int failures_in_a_row = 0;
     for (;;) {
       {
         std::unique_lock lock(mutex_);
@@ -230,18 +304,23 @@ class X11WindowCapture final : public WindowCapture {
       }
       const auto arrival = tick;
       tick = std::max(tick + kFramePeriod, std::chrono::steady_clock::now());
-      // A hidden or minimised window delivers no frames, as on a compositor.
-      auto current = window_attributes(display.get(), window);
-      if (!current || current->map_state != IsViewable) continue;
-      if (!image.fit(display.get(), *current) || !image.grab(window)) continue;
+      auto grabbed = grab_frame(display.get(), window, image);
+      if (!grabbed) {
+        // A failed grab is retried at the next tick; a window that stays ungrabbable ends the capture.
+        if (++failures_in_a_row < kGrabFailureLimit) continue;
+        consumer.value()->on_capture_failed(std::to_string(kGrabFailureLimit) +
+                                            " grabs in a row failed, the last: " + grabbed.error());
+        break;
+      }
+      failures_in_a_row = 0;
+      if (!grabbed.value()) continue;
       GrabbedFrame frame(image);
       if (!consumer.value()->on_frame(arrival, frame)) break;
     }
     consumer.value().reset();
     if (composite) {
-      ErrorTrap trap;
+      const XErrorTrap trap(display.get());
       XCompositeUnredirectWindow(display.get(), window, CompositeRedirectAutomatic);
-      trap.failed(display.get());
     }
   }
 
@@ -264,14 +343,8 @@ bool window_passes_capture_preflight(const WindowHandle& window) {
   if (!display) return false;
   const auto id = static_cast<Window>(window.native_id);
   auto attributes = window_attributes(display.get(), id);
-  if (!attributes || attributes->map_state != IsViewable || attributes->override_redirect) return false;
-  Window root = 0;
-  int x = 0, y = 0;
-  unsigned width = 0, height = 0, border = 0, depth = 0;
-  ErrorTrap trap;
-  const bool geometry = XGetGeometry(display.get(), id, &root, &x, &y, &width, &height, &border, &depth);
-  if (trap.failed(display.get()) || !geometry || width == 0 || height == 0) return false;
-  return has_normal_window_type(display.get(), id);
+  if (!attributes || attributes.value().map_state != IsViewable || attributes.value().override_redirect) return false;
+  return has_readable_size(display.get(), id) && has_normal_window_type(display.get(), id);
 }
 
 Result<std::unique_ptr<WindowCapture>> start_window_capture(const WindowHandle& window,

@@ -9,6 +9,8 @@ const state = {
   socket: null,
   sessionId: null,
   pc: null,
+  // The app's candidates can arrive before its offer; they wait here until it is applied.
+  earlyCandidates: [],
   frames: 0,
   firstFrameAt: 0,
   width: 0,
@@ -96,6 +98,7 @@ function startSession(accepted) {
   lastPointer = null;
   Object.assign(state, {
     sessionId: accepted.sessionId,
+    earlyCandidates: [],
     frames: 0,
     firstFrameAt: 0,
     ended: null,
@@ -130,6 +133,7 @@ async function answerOffer({ sessionId, description }) {
   const pc = state.pc;
   if (!pc || sessionId !== state.sessionId) return;
   await pc.setRemoteDescription(description);
+  for (const candidate of state.earlyCandidates.splice(0)) pc.addIceCandidate(candidate).catch(() => {});
   const answer = await pc.createAnswer();
   await pc.setLocalDescription(answer);
   state.socket.emit("support:answer", { sessionId, description: { type: "answer", sdp: answer.sdp } });
@@ -184,8 +188,9 @@ function signIn(name, password) {
     answerOffer(offer).catch((error) => report("webrtc:answer", "failed", String(error)));
   });
   socket.on("support:ice-candidate", ({ sessionId, candidate }) => {
-    if (state.pc && sessionId === state.sessionId && candidate)
-      state.pc.addIceCandidate(candidate).catch(() => {});
+    if (!state.pc || sessionId !== state.sessionId || !candidate) return;
+    if (state.pc.remoteDescription) state.pc.addIceCandidate(candidate).catch(() => {});
+    else state.earlyCandidates.push(candidate);
   });
   socket.on("support:diagnostic", (diagnostic) => {
     if (diagnostic.sessionId !== state.sessionId) return;

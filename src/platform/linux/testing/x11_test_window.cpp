@@ -33,6 +33,7 @@ void stop_xvfb() {
 void ensure_x_display() {
   static std::once_flag once;
   std::call_once(once, [] {
+    XInitThreads();  // as the app's shell does: the capture thread has a display of its own
     if (const char* display = std::getenv("DISPLAY"); display && *display) return;
     // -displayfd lets Xvfb pick a free display and tell us which.
     int ready[2];
