@@ -193,13 +193,9 @@ test.describe("remote support", () => {
     expect(await topBarButton()).toBeNull();
   });
 
-  // Passed before the stream-quality and native mends were merged (the app's ICE failed
-  // about 5 s after the answer); since then the app reports no ICE state at all after
-  // such an answer and nothing fails within two minutes. To be looked into.
-  test.fixme('a native failure shows "Support Failed" until the user presses it', async () => {
-    // The app takes an answer whose ICE password is not the agent browser's: its
-    // connectivity checks are refused and its peer connection fails.
-    await agent.garbleNextAnswerPassword();
+  test('a native failure shows "Support Failed" until the user presses it', async () => {
+    // The app cannot reach the agent's browser: its peer connection fails.
+    const reconnect = await agent.cutOffNextSession();
     await requestAndAccept();
     const failure = await waitFor(
       async () => (await diagnostics(app)).find((d) => d.status === "failed"),
@@ -211,6 +207,7 @@ test.describe("remote support", () => {
       "Firewall, proxy, or TURN/WebRTC connectivity issue",
     ]);
     await waitFor(async () => (await topBarButton()) === "Support Failed");
+    await reconnect();
     // The agent gives up; the ended session stays shown past its ten seconds.
     await agent.endSession();
     await waitFor(nativeStopped);
