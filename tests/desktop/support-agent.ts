@@ -346,11 +346,16 @@ export class AgentConsole {
   }
 
   /**
-   * The console's next answer reaches the app with another ICE password than the one its
-   * browser uses, as a mangled answer would: the app's connectivity checks are then refused.
+   * Cuts the app off from the console's browser, as a firewall between them would: the
+   * browser takes none of the app's candidates, and the next answer reaches the app with
+   * another ICE password than the browser's, so the app's connectivity checks are all
+   * refused. Returns what puts the browser back.
    */
-  async garbleNextAnswerPassword(): Promise<void> {
+  async cutOffNextSession(): Promise<() => Promise<void>> {
     await this.page.evaluate(() => {
+      const held = window as unknown as { addIceCandidate?: RTCPeerConnection["addIceCandidate"] };
+      held.addIceCandidate = RTCPeerConnection.prototype.addIceCandidate;
+      RTCPeerConnection.prototype.addIceCandidate = async () => {};
       const socket = (window.supportConsole as unknown as { socket: { emit(...args: unknown[]): unknown } })
         .socket;
       const emit = socket.emit;
@@ -362,6 +367,12 @@ export class AgentConsole {
         return emit.call(this, name, { ...answer, description: { ...answer.description, sdp } }, ...rest);
       };
     });
+    return async () => {
+      await this.page.evaluate(() => {
+        const held = window as unknown as { addIceCandidate?: RTCPeerConnection["addIceCandidate"] };
+        if (held.addIceCandidate) RTCPeerConnection.prototype.addIceCandidate = held.addIceCandidate;
+      });
+    };
   }
 
   /**

@@ -194,9 +194,8 @@ test.describe("remote support", () => {
   });
 
   test('a native failure shows "Support Failed" until the user presses it', async () => {
-    // The app takes an answer whose ICE password is not the agent browser's: its
-    // connectivity checks are refused and its peer connection fails.
-    await agent.garbleNextAnswerPassword();
+    // The app cannot reach the agent's browser: its peer connection fails.
+    const reconnect = await agent.cutOffNextSession();
     await requestAndAccept();
     const failure = await waitFor(
       async () => (await diagnostics(app)).find((d) => d.status === "failed"),
@@ -208,6 +207,7 @@ test.describe("remote support", () => {
       "Firewall, proxy, or TURN/WebRTC connectivity issue",
     ]);
     await waitFor(async () => (await topBarButton()) === "Support Failed");
+    await reconnect();
     // The agent gives up; the ended session stays shown past its ten seconds.
     await agent.endSession();
     await waitFor(nativeStopped);
