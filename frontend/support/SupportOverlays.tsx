@@ -18,6 +18,10 @@ export function SupportOverlays() {
       {clientCursor.visible && <SupportCursor x={clientCursor.x} y={clientCursor.y} colour={USER_COLOUR} />}
       {agentCursor.visible && (
         <SupportCursor
+          // WebKit does not repaint the pulse when it is added to or taken from a drawn
+          // pointer (it reaches outside the arrow's box), so it would never show in the
+          // window or the capture: the pointer is drawn anew when the pulse starts and ends.
+          key={pulsing ? "pulse" : "plain"}
           x={`${agentCursor.x * 100}vw`}
           y={`${agentCursor.y * 100}vh`}
           colour={AGENT_COLOUR}

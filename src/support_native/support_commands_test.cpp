@@ -369,7 +369,9 @@ TEST_F(StreamingSession, AWindowThatCannotBeGrabbedEndsTheCaptureWithItsError) {
 // Blocks the thread that sends a chosen event until released or until a time passes.
 class EventHold {
  public:
-  // Called from the listener: holds while `name` is the event and the hold is armed.
+  explicit EventHold(std::chrono::milliseconds timeout) : timeout_(timeout) {}
+
+  // Called from the listener with whether the event is the one to hold at.
   void hold_if(bool matches) {
     if (!matches) return;
     std::unique_lock lock(mutex_);
@@ -386,7 +388,6 @@ class EventHold {
     released_ = true;
     changed_.notify_all();
   }
-  explicit EventHold(std::chrono::milliseconds timeout) : timeout_(timeout) {}
 
  private:
   std::chrono::milliseconds timeout_;

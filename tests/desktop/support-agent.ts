@@ -235,6 +235,12 @@ export async function pressGetSupport(app: DesktopApp): Promise<number> {
   );
 }
 
+export interface Point {
+  x: number;
+  y: number;
+}
+export type Rgb = [number, number, number];
+
 /** What the agent console keeps about its session, on `window.supportConsole`. */
 interface ConsoleState {
   sessionId: string | null;
@@ -337,6 +343,59 @@ export class AgentConsole {
 
   async endSession(): Promise<void> {
     await this.page.getByRole("button", { name: "End session" }).click();
+  }
+
+  /**
+   * The console's next answer reaches the app with another ICE password than the one its
+   * browser uses, as a mangled answer would: the app's connectivity checks are then refused.
+   */
+  async garbleNextAnswerPassword(): Promise<void> {
+    await this.page.evaluate(() => {
+      const socket = (window.supportConsole as unknown as { socket: { emit(...args: unknown[]): unknown } })
+        .socket;
+      const emit = socket.emit;
+      socket.emit = function (name, payload, ...rest) {
+        if (name !== "support:answer") return emit.call(this, name, payload, ...rest);
+        socket.emit = emit;
+        const answer = payload as { sessionId: string; description: { type: string; sdp: string } };
+        const sdp = answer.description.sdp.replace(/^a=ice-pwd:.*$/gm, `a=ice-pwd:${"x".repeat(24)}`);
+        return emit.call(this, name, { ...answer, description: { ...answer.description, sdp } }, ...rest);
+      };
+    });
+  }
+
+  /**
+   * The decoded picture's colours at `points` (picture pixels, each averaged over 3 × 3
+   * pixels), for every frame the console shows during `ms`; at least the next frame.
+   */
+  async pictureColours(points: Point[], ms = 0): Promise<Rgb[][]> {
+    return this.page.evaluate(
+      ([spots, duration]) =>
+        new Promise<Rgb[][]>((resolve) => {
+          const video = document.getElementById("screen") as HTMLVideoElement;
+          const canvas = document.createElement("canvas");
+          const context = canvas.getContext("2d", { willReadFrequently: true }) as CanvasRenderingContext2D;
+          const frames: Rgb[][] = [];
+          const until = performance.now() + duration;
+          const read = () => {
+            canvas.width = video.videoWidth;
+            canvas.height = video.videoHeight;
+            context.drawImage(video, 0, 0);
+            frames.push(
+              spots.map(({ x, y }) => {
+                const data = context.getImageData(Math.round(x) - 1, Math.round(y) - 1, 3, 3).data;
+                const sum = [0, 0, 0];
+                for (let i = 0; i < data.length; i += 4) for (let c = 0; c < 3; c++) sum[c] += data[i + c];
+                return sum.map((total) => Math.round(total / 9)) as Rgb;
+              }),
+            );
+            if (performance.now() < until) video.requestVideoFrameCallback(read);
+            else resolve(frames);
+          };
+          video.requestVideoFrameCallback(read);
+        }),
+      [points, ms] as const,
+    );
   }
 
   async close(): Promise<void> {

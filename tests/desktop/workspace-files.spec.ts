@@ -69,9 +69,10 @@ test("a file picked in the desktop's file dialog is read and uploaded to the rec
   const picked = join(home.home, "delivery note.pdf");
   writeFileSync(picked, Buffer.from([37, 80, 68, 70, 0, 255]));
 
-  await app.execute(
-    `[...document.querySelectorAll('[data-box-id="dock-left"] .os-box__footer-button')].find((b) => b.textContent === "files").click()`,
-  );
+  // The files button comes with the box's schema, which may load after its fields.
+  const filesButton = `[...document.querySelectorAll('[data-box-id="dock-left"] .os-box__footer-button')].find((b) => b.textContent === "files")`;
+  await waitFor(() => app.execute<boolean>(`return !!${filesButton}`));
+  await app.execute(`${filesButton}.click()`);
   await waitFor(() => app.execute<boolean>("return !!document.querySelector('.os-files__add')"));
   await app.execute("document.querySelector('.os-files__add').click()");
   await chooseInFileDialog(display, picked);

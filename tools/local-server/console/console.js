@@ -19,6 +19,8 @@ const state = {
   diagnostics: [],
 };
 window.supportConsole = state;
+/** The last pointer position sent, as fractions; a move to the same place is not sent again. */
+let lastPointer = null;
 
 function setConnection(text) {
   $("connection").textContent = text;
@@ -93,6 +95,7 @@ function countFrames(video) {
 }
 
 function startSession(accepted) {
+  lastPointer = null;
   Object.assign(state, {
     sessionId: accepted.sessionId,
     earlyCandidates: [],
@@ -150,7 +153,12 @@ function pictureFractions(event) {
 
 function sendPointer(event, name, extra = {}) {
   if (!state.sessionId || !state.firstFrameAt) return;
-  state.socket.emit(name, { sessionId: state.sessionId, ...pictureFractions(event), ...extra });
+  const point = pictureFractions(event);
+  // A move to where the pointer already is would end the pulse of a click there at once
+  // (the mouse reports a move with every press).
+  if (name === "support:pointer-move" && lastPointer?.x === point.x && lastPointer?.y === point.y) return;
+  lastPointer = point;
+  state.socket.emit(name, { sessionId: state.sessionId, ...point, ...extra });
 }
 
 function signIn(name, password) {

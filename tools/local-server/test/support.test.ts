@@ -209,6 +209,25 @@ describe("support server", () => {
     assert.ok(!bystander.names().some((n) => n !== "support:presence" && n !== "support:error"));
   });
 
+  test("ending a session that is already over is no error for its members, and refused for others", async () => {
+    const user = await client(server);
+    const desk = await agent(server);
+    const bystander = await client(server);
+    const sessionId = await acceptedSession(user, desk);
+    desk.socket.emit("support:end", { sessionId });
+    await user.next("support:ended");
+    await desk.next("support:ended");
+    for (const member of [user, desk, bystander]) member.socket.emit("support:end", { sessionId });
+    assert.equal((await bystander.next("support:error")).error, "Not a member of this support session");
+    await settle();
+    assert.deepEqual(
+      [user, desk].map((member) =>
+        member.names().filter((n) => n === "support:error" || n === "support:ended"),
+      ),
+      [[], []],
+    );
+  });
+
   test("either side going away ends the session for the other", async () => {
     const user = await client(server);
     const desk = await agent(server);

@@ -55,6 +55,15 @@ export class SessionRecords {
       .run(reason, now, clientTold ? 1 : 0, id);
   }
 
+  /** Whether `id` is a session that is over; with an installation, only one of that installation's. */
+  isEnded(id: string, installation?: { environment: string; hardware: string }): boolean {
+    const row = this.db
+      .prepare("SELECT environment, hardware FROM support_sessions WHERE id = ? AND status = 'ended'")
+      .get(id) as { environment: string; hardware: string } | undefined;
+    if (!row || !installation) return row !== undefined;
+    return row.environment === installation.environment && row.hardware === installation.hardware;
+  }
+
   /** The ended sessions this installation has not heard of yet; they count as told from now on. */
   takeUntold(environment: string, hardware: string): EndedSession[] {
     return this.db.transaction(() => {

@@ -178,6 +178,7 @@ export class SupportHub {
     });
     socket.on("support:end", (raw: unknown) => {
       const payload = asPayload(raw);
+      if (this.alreadyEnded(payload, member)) return;
       const session = this.sessionOf(socket, payload);
       if (!session) return;
       this.end(session, typeof payload.reason === "string" ? payload.reason.slice(0, 100) : "client-ended");
@@ -263,10 +264,11 @@ export class SupportHub {
     });
     // An agent may end any session: its own, or a waiting request it declines.
     socket.on("support:end", (raw: unknown) => {
-      const { sessionId } = asPayload(raw);
-      const session = typeof sessionId === "string" ? this.sessions.get(sessionId) : undefined;
+      const payload = asPayload(raw);
+      const session =
+        typeof payload.sessionId === "string" ? this.sessions.get(payload.sessionId) : undefined;
       if (session && (!session.agent || session.agent === socket)) this.end(session, "agent-ended");
-      else socket.emit("support:error", { error: notYourSessionError });
+      else if (!this.alreadyEnded(payload)) socket.emit("support:error", { error: notYourSessionError });
     });
     socket.on("disconnect", () => {
       if (this.closing) return;
@@ -274,6 +276,19 @@ export class SupportHub {
         if (session.agent === socket) this.end(session, "agent-disconnected");
       if (!this.agentsOnline()) this.presenceChanged();
     });
+  }
+
+  /**
+   * Ending a session that is already over is no error: the other side or the server may
+   * have ended it first (a user closes a failed session the agent already left).
+   */
+  private alreadyEnded(payload: Payload, client?: Extract<Member, { role: "client" }>): boolean {
+    const { sessionId } = payload;
+    return (
+      typeof sessionId === "string" &&
+      !this.sessions.has(sessionId) &&
+      this.records.isEnded(sessionId, client)
+    );
   }
 
   /** Once the answer is out, the agent's browser has a while to decode a first frame. */
