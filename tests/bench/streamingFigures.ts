@@ -15,6 +15,7 @@ async function captureCounters(app: DesktopApp): Promise<{ framesEncoded: number
 
 export interface StreamFigures {
   receivedFps: number; // frames the agent decoded
+  keyframes: number; // of them, keyframes
   encodedFps: number; // frames the app encoded (its stats, in 2 s steps)
   mbitPerSecond: number; // received by the agent
   pageFps: number; // frames the moving page drew
@@ -40,6 +41,7 @@ export async function measureStream(
   const elapsed = (Date.now() - startedAt) / 1000;
   return {
     receivedFps: (end.framesDecoded - start.framesDecoded) / elapsed,
+    keyframes: end.keyFramesDecoded - start.keyFramesDecoded,
     encodedFps: (encodedAfter.framesEncoded - encodedBefore.framesEncoded) / elapsed,
     mbitPerSecond: ((end.bytesReceived - start.bytesReceived) * 8) / elapsed / 1e6,
     pageFps: pageFrames / elapsed,

@@ -113,6 +113,7 @@ test("support through Get Support and the agent console", async () => {
         ">= 18 (of 20)",
       ],
       ["  frames encoded per second by the app", moving.encodedFps.toFixed(1)],
+      ["  keyframes decoded", String(moving.keyframes)],
       [
         `received bitrate, moving page, ${measureSeconds} s`,
         `${moving.mbitPerSecond.toFixed(2)} Mbit/s (${(moving.mbitPerSecond / targetMbitPerSecond).toFixed(2)}x)`,

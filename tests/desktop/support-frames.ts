@@ -34,21 +34,6 @@ export async function shownFrames(agent: AgentConsole): Promise<ShownFrame[]> {
   return agent.page.evaluate(() => window.shownFrames ?? []);
 }
 
-/** A sum over the picture on show, scaled down: it changes whenever the picture does. */
-export async function pictureChecksum(agent: AgentConsole): Promise<number> {
-  return agent.page.evaluate(() => {
-    const canvas = document.createElement("canvas");
-    canvas.width = 160;
-    canvas.height = 90;
-    const context = canvas.getContext("2d", { willReadFrequently: true }) as CanvasRenderingContext2D;
-    context.drawImage(document.getElementById("screen") as HTMLVideoElement, 0, 0, 160, 90);
-    let sum = 0;
-    for (const [i, value] of context.getImageData(0, 0, 160, 90).data.entries())
-      sum = (sum + value * (i + 1)) % 2 ** 31;
-    return sum;
-  });
-}
-
 /** Whether RTP timestamp `a` is `b` or later, across the 32-bit wrap. */
 const atOrAfter = (a: number, b: number) => ((a - b) | 0) >= 0;
 

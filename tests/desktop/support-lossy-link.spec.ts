@@ -6,7 +6,7 @@ import { LossyLink, routeConsoleThrough } from "../support/lossyLink";
 import { animatePage } from "../support/movingPage";
 import { homeForServer, startSignedIn } from "../support/signedInDesktop";
 import { AgentConsole, pressGetSupport } from "./support-agent";
-import { pictureChecksum, recordShownFrames, recoveryTimes, shownFrames } from "./support-frames";
+import { recordShownFrames, recoveryTimes, shownFrames } from "./support-frames";
 
 // Remote support over a lossy network: the agent console reaches the app only through a
 // UDP relay on loopback that drops 2 % of the media packets each way.
@@ -49,8 +49,13 @@ test.describe("remote support on a lossy link", () => {
     await waitFor(async () => link.mediaLostToAgent().length >= 30, 120_000);
     const lost = link.mediaLostToAgent().slice(0, 30);
     await waitFor(async () => recoveryTimes(lost, await shownFrames(agent)).length === lost.length, 30_000);
-    const before = await pictureChecksum(agent);
-    await waitFor(async () => (await pictureChecksum(agent)) !== before);
+    // And the picture still changes from frame to frame, at spots all over it.
+    const { width, height } = await agent.state();
+    const spots = [0.2, 0.5, 0.8].flatMap((x) => [0.3, 0.7].map((y) => ({ x: x * width, y: y * height })));
+    await waitFor(async () => {
+      const frames = (await agent.pictureColours(spots, 1000)).map((colours) => JSON.stringify(colours));
+      return frames.some((frame) => frame !== frames[0]);
+    });
 
     // The relay was the agent's only path: whatever media it received passed through it.
     const inbound = await agent.inbound();
