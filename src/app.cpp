@@ -27,6 +27,7 @@
 #include "platform/executable_install.h"
 #include "platform/file_dialog.h"
 #include "platform/http_client.h"
+#include "platform/peer_connection.h"
 #include "platform/secret_storage.h"
 #include "platform/shell.h"
 #include "platform/user_paths.h"
@@ -120,6 +121,9 @@ AppExit run_app(const LaunchArguments& arguments, std::unique_ptr<platform::Inst
   CommandTable commands(services);
   add_file_commands(commands, *file_dialog, picked_files);
   add_support_commands(commands);
+  // Loading the media stack takes most of a second on a new profile (its plugin
+  // registry is built then); doing it now keeps that out of the first support session.
+  runtime.post(platform::prepare_peer_connections);
 
   // 5. Run: the main window opens on the entry page; returns when the app exits.
   const AssetTable assets(compiled_assets());

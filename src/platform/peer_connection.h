@@ -84,6 +84,10 @@ struct PeerOptions {
 
 Result<std::shared_ptr<PeerConnection>> create_peer_connection(const PeerOptions& options, PeerObserver observer);
 
+// Loads the WebRTC stack and its plugins now, on the calling thread, so that the first
+// session does not wait for it. Safe to call from any thread, any number of times.
+void prepare_peer_connections();
+
 // Whether the environment asks for loopback candidates (QUORVEL_SUPPORT_LOOPBACK_ICE=1).
 bool loopback_candidates_requested();
 

@@ -390,6 +390,22 @@ Result<std::shared_ptr<PeerConnection>> create_peer_connection(const PeerOptions
   return std::shared_ptr<PeerConnection>(peer);
 }
 
+void prepare_peer_connections() {
+  ensure_gstreamer();
+  // The elements a session builds, webrtcbin's own included; loading a feature maps its
+  // plugin's library, which is most of a first session's start on a new profile.
+  for (const char* name : {"webrtcbin", "rtpbin", "nicesrc", "nicesink", "dtlssrtpenc", "dtlssrtpdec", "appsrc",
+                           "h264parse", "rtph264pay", "capsfilter"}) {
+    GstElementFactory* factory = gst_element_factory_find(name);
+    if (!factory) continue;  // a missing plugin is reported when the session builds it
+    if (GstPluginFeature* loaded = gst_plugin_feature_load(GST_PLUGIN_FEATURE(factory))) gst_object_unref(loaded);
+    gst_object_unref(factory);
+  }
+  // The DTLS layer makes the process's certificate with its first element, a few
+  // hundred milliseconds of key generation that would otherwise delay the first offer.
+  if (GstElement* dtls = gst_element_factory_make("dtlssrtpdec", nullptr)) gst_object_unref(gst_object_ref_sink(dtls));
+}
+
 bool loopback_candidates_requested() {
   const char* value = std::getenv("QUORVEL_SUPPORT_LOOPBACK_ICE");
   return value && std::string_view(value) == "1";
