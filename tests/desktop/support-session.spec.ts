@@ -54,9 +54,14 @@ test.describe("remote support", () => {
 
   /** The user asks, the agent accepts and sees the window. */
   async function startSharing() {
+    // The console keeps the last session's figures until the next one starts.
+    const before = (await agent.state()).sessionId;
     await requestAndAccept();
-    await waitFor(async () => (await agent.state()).frames >= 10, 30_000);
-    expect(await topBarButton()).toBe("Support Active");
+    await waitFor(async () => {
+      const state = await agent.state();
+      return state.sessionId !== before && state.frames >= 10;
+    }, 30_000);
+    await waitFor(async () => (await topBarButton()) === "Support Active");
   }
 
   const nativeStopped = async () => (await diagnostics(app)).some((d) => d.stage === "support:stopped");
