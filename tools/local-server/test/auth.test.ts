@@ -191,9 +191,9 @@ describe("failed sign-ins", () => {
     limited = await startServer({
       env: {
         LOCAL_SERVER_SIGN_IN_FREE_FAILURES: "2",
-        LOCAL_SERVER_SIGN_IN_DELAY_SECONDS: "0.5",
+        LOCAL_SERVER_SIGN_IN_DELAY_SECONDS: "1",
         LOCAL_SERVER_SIGN_IN_LOCKOUT_FAILURES: "4",
-        LOCAL_SERVER_SIGN_IN_LOCKOUT_SECONDS: "2",
+        LOCAL_SERVER_SIGN_IN_LOCKOUT_SECONDS: "3",
       },
     });
   });
@@ -233,17 +233,17 @@ describe("failed sign-ins", () => {
     test(`${name}: a growing wait after the free failures, then a lock-out, and a success forgets them`, async () => {
       assert.equal(await attempt(wrong), refused);
       assert.equal(await attempt(wrong), refused);
-      // Whatever the password, the next try has to wait half a second...
-      assert.equal(await attempt(), throttled(1));
-      await sleep(600);
-      assert.equal(await attempt(wrong), refused);
-      // ...the one after that a second...
+      // Whatever the password, the next try has to wait a second...
       assert.equal(await attempt(), throttled(1));
       await sleep(1100);
       assert.equal(await attempt(wrong), refused);
-      // ...and the fourth failure in a row locks out for two seconds.
+      // ...the one after that two...
       assert.equal(await attempt(), throttled(2));
       await sleep(2100);
+      assert.equal(await attempt(wrong), refused);
+      // ...and the fourth failure in a row locks out for three seconds.
+      assert.equal(await attempt(), throttled(3));
+      await sleep(3100);
       assert.equal(await attempt(), "ok");
       assert.equal(await attempt(wrong), refused);
       assert.equal(await attempt(), "ok");

@@ -177,11 +177,11 @@ describe("locks whose holder has gone", () => {
     const holder = await signIn(server, warehouseEmail);
     const { results } = await admin.ok("api/getLookup", { lookup: { lookup_entity: "item" } });
     const id = results.hits[0]._id as string;
+    const asked = Date.now();
     await holder.ok("api/toggleLock", { document_id: id });
-    const taken = Date.now();
     await watcher.next("emitAllUpdate", lockedBy(id));
     await watcher.next("emitAllUpdate", freed(id));
-    assert.ok(Date.now() - taken >= lockGraceMs - 50, "freed only after the grace period");
+    assert.ok(Date.now() - asked >= lockGraceMs - 10, "freed only after the grace period");
     await admin.ok("api/toggleLock", { document_id: id });
     await admin.ok("api/toggleLock", { document_id: id });
   });
