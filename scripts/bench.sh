@@ -17,6 +17,11 @@ if [ -f tools/local-server/package.json ]; then
   (cd tools/local-server && npm run --silent bench)
 fi
 
+if [ -x "${BUILD_DIR:-build}/quorvel_report_pdf_bench" ]; then
+  echo "=== report PDF export (beside img2pdf)"
+  "${BUILD_DIR:-build}/quorvel_report_pdf_bench"
+fi
+
 if [ -x build/quorvel_support_bench ]; then
   echo "=== native support streaming"
   build/quorvel_support_bench

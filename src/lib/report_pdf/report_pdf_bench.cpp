@@ -4,6 +4,7 @@
 // RGBA pages (what a canvas gives), per page; and what the page images cost as JSON
 // number lists against base64 strings in the command's arguments.
 #include <png.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -41,12 +42,34 @@ double time_ms(const std::function<void()>& work) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-double median_ms(int runs, const std::function<void()>& work) {
-  std::vector<double> samples;
-  for (int i = 0; i < runs; ++i) samples.push_back(time_ms(work));
-  std::sort(samples.begin(), samples.end());
-  return samples[samples.size() / 2];
+// CPU time (user and system) of this process's threads, or of its finished children:
+// on a shared machine this is the work itself, without the time spent waiting for a core.
+double cpu_ms(int who) {
+  rusage usage{};
+  getrusage(who, &usage);
+  auto ms = [](const timeval& time) { return static_cast<double>(time.tv_sec) * 1e3 + time.tv_usec / 1e3; };
+  return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
+
+struct Timing {
+  double wall_ms = 0;
+  double cpu_ms = 0;
+};
+
+// The median of `runs` runs, by wall time and by CPU time of `who` (RUSAGE_SELF or RUSAGE_CHILDREN).
+Timing median(int runs, int who, const std::function<void()>& work) {
+  std::vector<double> walls, cpus;
+  for (int i = 0; i < runs; ++i) {
+    const double cpu_before = cpu_ms(who);
+    walls.push_back(time_ms(work));
+    cpus.push_back(cpu_ms(who) - cpu_before);
+  }
+  std::sort(walls.begin(), walls.end());
+  std::sort(cpus.begin(), cpus.end());
+  return {walls[walls.size() / 2], cpus[cpus.size() / 2]};
+}
+
+double median_ms(int runs, const std::function<void()>& work) { return median(runs, RUSAGE_SELF, work).cpu_ms; }
 
 void row(const char* figure, double value, const char* unit, const char* target = "") {
   std::printf("%-58s %12.2f %-4s %s\n", figure, value, unit, target);
@@ -85,7 +108,7 @@ fs::path report_page(const fs::path& folder, int page) {
   const fs::path drawing = folder / ("page-" + std::to_string(page) + ".mvg");
   std::ofstream(drawing) << mvg.str();
   const auto run =
-      testing::run_tool("convert -font DejaVu-Sans MVG:" + testing::quoted(drawing) + " PNG24:" + testing::quoted(png));
+      report_pdf::testing::run_tool("convert -font DejaVu-Sans MVG:" + report_pdf::testing::quoted(drawing) + " PNG24:" + report_pdf::testing::quoted(png));
   if (run.exit_code != 0) throw std::runtime_error("ImageMagick could not draw a page: " + run.errors);
   return png;
 }
@@ -114,10 +137,10 @@ Bytes as_rgba_png(const Bytes& rgb_png) {
   Bytes pixels(PNG_IMAGE_SIZE(image));
   png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr);
   const std::uint32_t width = image.width;
-  return testing::encode_png(image.width, image.height,
+  return report_pdf::testing::encode_png(image.width, image.height,
                              [&](std::uint32_t x, std::uint32_t y) {
                                const std::uint8_t* p = pixels.data() + (std::size_t{y} * width + x) * 4;
-                               return testing::Rgba{p[0], p[1], p[2], p[3]};
+                               return report_pdf::testing::Rgba{p[0], p[1], p[2], p[3]};
                              },
                              {6});
 }
@@ -140,7 +163,7 @@ class NoEvents final : public EventSink {
 };
 
 // The whole command as the page calls it, from the arguments' JSON text to the file written.
-double command_ms(const std::string& args, const fs::path& target) {
+Timing command_time(const std::string& args, const fs::path& target) {
   FixedDialog dialog(target.string());
   NoEvents events;
   StateRegistry state;
@@ -149,7 +172,7 @@ double command_ms(const std::string& args, const fs::path& target) {
   CommandTable table(services);
   ReportExports exports;
   add_report_commands(table, exports, dialog);
-  return median_ms(3, [&] {
+  return median(3, RUSAGE_SELF, [&] {
     std::promise<CommandResult> done;
     table.dispatch("export_report_pdf", args, WindowHandle{},
                    [&done](CommandResult r) { done.set_value(std::move(r)); });
@@ -170,15 +193,15 @@ int main() {
   for (int page = 0; page < kPages; ++page) {
     paths.push_back(report_page(cache, page));
     pages.push_back(read_bytes(paths.back()));
-    listed += " " + testing::quoted(paths.back());
+    listed += " " + report_pdf::testing::quoted(paths.back());
   }
   std::size_t input_bytes = 0;
   for (const auto& page : pages) input_bytes += page.size();
 
   // img2pdf, the reference: the same pages into one PDF.
   const fs::path reference = work.path() / "img2pdf.pdf";
-  const double img2pdf_ms = median_ms(3, [&] {
-    if (testing::run_tool("img2pdf" + listed + " -o " + testing::quoted(reference)).exit_code != 0)
+  const Timing img2pdf = median(3, RUSAGE_CHILDREN, [&] {
+    if (report_pdf::testing::run_tool("img2pdf" + listed + " -o " + report_pdf::testing::quoted(reference)).exit_code != 0)
       throw std::runtime_error("img2pdf failed");
   });
   const auto reference_size = static_cast<double>(fs::file_size(reference));
@@ -200,14 +223,14 @@ int main() {
   without_text.erase("textRuns");
 
   const fs::path ours = work.path() / "ours.pdf", plain = work.path() / "plain.pdf";
-  const double command_base64_ms = command_ms(base64_text, ours);
-  const double command_list_ms = command_ms(list_text, work.path() / "list.pdf");
-  command_ms(without_text.dump(), plain);
+  const Timing command_base64 = command_time(base64_text, ours);
+  const Timing command_list = command_time(list_text, work.path() / "list.pdf");
+  command_time(without_text.dump(), plain);
   const auto ours_size = static_cast<double>(fs::file_size(ours));
   const auto plain_size = static_cast<double>(fs::file_size(plain));
 
   // The build alone: pictures checked and carried, text layer, document assembled in memory.
-  const double build_ms = median_ms(3, [&] {
+  const Timing build = median(3, RUSAGE_SELF, [&] {
     ReportDocument document({"Quarterly sales", "bench", {}, {}}, 816, 1056);
     for (int page = 0; page < kPages; ++page) {
       std::vector<TextRun> runs;
@@ -246,24 +269,29 @@ int main() {
   };
   const double list_decode_ms = decode_ms(list_text), base64_decode_ms = decode_ms(base64_text);
 
-  std::printf("report PDF export: %d pages of 1632 x 2112 RGB PNG, %.2f MB in all\n", kPages, input_bytes / 1e6);
-  row("img2pdf: time for 20 pages (process, median of 3)", img2pdf_ms, "ms");
-  row("export build (pictures checked and carried, text layer)", build_ms, "ms");
-  row("export build / img2pdf", build_ms / img2pdf_ms, "x", "target <= 1.0");
-  row("whole command, base64 arguments to file written", command_base64_ms, "ms");
-  row("whole command / img2pdf", command_base64_ms / img2pdf_ms, "x", "target <= 1.0");
-  row("whole command, JSON number-list arguments", command_list_ms, "ms");
+  std::printf("report PDF export: %d pages of 1632 x 2112 RGB PNG, %.2f MB in all; medians of 3 runs,\n"
+              "CPU time (user + system) and wall time\n",
+              kPages, input_bytes / 1e6);
+  row("img2pdf process, 20 pages: CPU", img2pdf.cpu_ms, "ms");
+  row("img2pdf process, 20 pages: wall", img2pdf.wall_ms, "ms");
+  row("export build (pictures checked and carried, text layer): CPU", build.cpu_ms, "ms");
+  row("export build / img2pdf, CPU", build.cpu_ms / img2pdf.cpu_ms, "x", "target <= 1.0");
+  row("whole command, base64 arguments to file written: CPU", command_base64.cpu_ms, "ms");
+  row("whole command, base64 arguments to file written: wall", command_base64.wall_ms, "ms");
+  row("whole command / img2pdf, CPU", command_base64.cpu_ms / img2pdf.cpu_ms, "x", "target <= 1.0");
+  row("whole command / img2pdf, wall", command_base64.wall_ms / img2pdf.wall_ms, "x", "target <= 1.0");
+  row("whole command, JSON number-list arguments: CPU", command_list.cpu_ms, "ms");
   row("img2pdf: size", reference_size / 1e6, "MB");
   row("export size, text layer included", ours_size / 1e6, "MB");
   row("export size / img2pdf", ours_size / reference_size, "x", "target <= 1.05");
   row("text layer's share of the export", (ours_size - plain_size) / ours_size * 100, "%");
-  row("RGBA page: decode, flatten on white, deflate (per page)", rgba_ms, "ms");
-  row("RGB page: check and carry over (per page)", carried_ms, "ms");
+  row("RGBA page: decode, flatten on white, deflate, per page: CPU", rgba_ms, "ms");
+  row("RGB page: check and carry over, per page: CPU", carried_ms, "ms");
   row("RGBA page: compressed size (per page)", static_cast<double>(rgba_out) / rgba.size() / 1e6, "MB");
   row("arguments as JSON number lists: size", static_cast<double>(list_text.size()) / 1e6, "MB");
   row("arguments as base64: size", static_cast<double>(base64_text.size()) / 1e6, "MB");
-  row("number lists: parse, check, bytes", list_decode_ms, "ms");
-  row("base64: parse, check, bytes", base64_decode_ms, "ms");
+  row("number lists: parse, check, bytes: CPU", list_decode_ms, "ms");
+  row("base64: parse, check, bytes: CPU", base64_decode_ms, "ms");
   row("number lists / base64, decode time", list_decode_ms / base64_decode_ms, "x");
   return 0;
 }
