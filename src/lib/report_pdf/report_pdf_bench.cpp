@@ -108,7 +108,8 @@ fs::path report_page(const fs::path& folder, int page) {
   const fs::path drawing = folder / ("page-" + std::to_string(page) + ".mvg");
   std::ofstream(drawing) << mvg.str();
   const auto run =
-      report_pdf::testing::run_tool("convert -font DejaVu-Sans MVG:" + report_pdf::testing::quoted(drawing) + " PNG24:" + report_pdf::testing::quoted(png));
+      report_pdf::testing::run_tool("convert -font DejaVu-Sans MVG:" + report_pdf::testing::quoted(drawing) +
+                                    " PNG24:" + report_pdf::testing::quoted(png));
   if (run.exit_code != 0) throw std::runtime_error("ImageMagick could not draw a page: " + run.errors);
   return png;
 }
@@ -138,11 +139,11 @@ Bytes as_rgba_png(const Bytes& rgb_png) {
   png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr);
   const std::uint32_t width = image.width;
   return report_pdf::testing::encode_png(image.width, image.height,
-                             [&](std::uint32_t x, std::uint32_t y) {
-                               const std::uint8_t* p = pixels.data() + (std::size_t{y} * width + x) * 4;
-                               return report_pdf::testing::Rgba{p[0], p[1], p[2], p[3]};
-                             },
-                             {6});
+                                         [&](std::uint32_t x, std::uint32_t y) {
+                                           const std::uint8_t* p = pixels.data() + (std::size_t{y} * width + x) * 4;
+                                           return report_pdf::testing::Rgba{p[0], p[1], p[2], p[3]};
+                                         },
+                                         {6});
 }
 
 class FixedDialog final : public platform::FileDialog {
@@ -201,7 +202,8 @@ int main() {
   // img2pdf, the reference: the same pages into one PDF.
   const fs::path reference = work.path() / "img2pdf.pdf";
   const Timing img2pdf = median(3, RUSAGE_CHILDREN, [&] {
-    if (report_pdf::testing::run_tool("img2pdf" + listed + " -o " + report_pdf::testing::quoted(reference)).exit_code != 0)
+    if (report_pdf::testing::run_tool("img2pdf" + listed + " -o " + report_pdf::testing::quoted(reference)).exit_code !=
+        0)
       throw std::runtime_error("img2pdf failed");
   });
   const auto reference_size = static_cast<double>(fs::file_size(reference));
@@ -269,9 +271,10 @@ int main() {
   };
   const double list_decode_ms = decode_ms(list_text), base64_decode_ms = decode_ms(base64_text);
 
-  std::printf("report PDF export: %d pages of 1632 x 2112 RGB PNG, %.2f MB in all; medians of 3 runs,\n"
-              "CPU time (user + system) and wall time\n",
-              kPages, input_bytes / 1e6);
+  std::printf(
+      "report PDF export: %d pages of 1632 x 2112 RGB PNG, %.2f MB in all; medians of 3 runs,\n"
+      "CPU time (user + system) and wall time\n",
+      kPages, input_bytes / 1e6);
   row("img2pdf process, 20 pages: CPU", img2pdf.cpu_ms, "ms");
   row("img2pdf process, 20 pages: wall", img2pdf.wall_ms, "ms");
   row("export build (pictures checked and carried, text layer): CPU", build.cpu_ms, "ms");
