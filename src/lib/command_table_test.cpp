@@ -7,19 +7,16 @@
 #include <mutex>
 #include <vector>
 
+#include "base/testing/no_events.h"
+
 namespace quorvel {
 namespace {
 
 using nlohmann::json;
 
-class NoEvents final : public EventSink {
- public:
-  void emit(std::string_view, const nlohmann::ordered_json&) override {}
-};
-
 struct Fixture {
   StateRegistry state;
-  NoEvents events;
+  testing::NoEvents events;
   TaskRunner runtime{3};
   CommandServices services{state, events, runtime};
   CommandTable table{services};

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <future>
 
+#include "base/testing/no_events.h"
 #include "base/testing/test_files.h"
 #include "lib/utf8.h"
 
@@ -137,9 +138,7 @@ TEST(ReadFileBytes, APickedLinkReadsTheFileItLedTo) {
 }
 
 TEST(FileCommands, RunOnTheRuntimeAndCheckTheirArguments) {
-  struct NoEvents final : EventSink {
-    void emit(std::string_view, const nlohmann::ordered_json&) override {}
-  } events;
+  testing::NoEvents events;
   StateRegistry state;
   TaskRunner runtime(2);
   CommandServices services{state, events, runtime};

@@ -8,13 +8,10 @@
 #include <future>
 #include <string>
 
+#include "base/testing/no_events.h"
+
 namespace quorvel {
 namespace {
-
-class NoEvents final : public EventSink {
- public:
-  void emit(std::string_view, const nlohmann::ordered_json&) override {}
-};
 
 // Reveals what exists, as the desktop's opener does, and fails otherwise.
 class FileManager final : public platform::ExternalOpener {
@@ -29,7 +26,7 @@ class FileManager final : public platform::ExternalOpener {
 
 TEST(ShellCommands, RevealingAnItemNeverTellsThePageWhetherItExists) {
   StateRegistry state;
-  NoEvents events;
+  testing::NoEvents events;
   TaskRunner runtime{1};
   CommandServices services{state, events, runtime};
   CommandTable table{services};

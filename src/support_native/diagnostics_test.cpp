@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support_native/recording_events.h"
+#include "support_native/testing/recording_events.h"
 
 namespace quorvel::support {
 namespace {

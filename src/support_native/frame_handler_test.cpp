@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "support_native/recording_events.h"
-#include "support_native/synthetic_pictures.h"
+#include "support_native/testing/recording_events.h"
+#include "support_native/testing/synthetic_pictures.h"
 
 namespace quorvel::support {
 namespace {

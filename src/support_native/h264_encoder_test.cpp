@@ -4,7 +4,7 @@
 #include <wels/codec_api.h>
 
 #include "support_native/nal_inspection.h"
-#include "support_native/synthetic_pictures.h"
+#include "support_native/testing/synthetic_pictures.h"
 
 namespace quorvel::support {
 namespace {

@@ -8,8 +8,8 @@
 #include <regex>
 
 #include "support_native/h264_encoder.h"
-#include "support_native/recording_events.h"
-#include "support_native/synthetic_pictures.h"
+#include "support_native/testing/recording_events.h"
+#include "support_native/testing/synthetic_pictures.h"
 
 namespace quorvel::support {
 namespace {

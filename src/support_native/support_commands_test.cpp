@@ -16,7 +16,7 @@
 #include "platform/linux/testing/x11_test_window.h"
 #include "support_native/capture_start.h"
 #include "support_native/native_support_state.h"
-#include "support_native/recording_events.h"
+#include "support_native/testing/recording_events.h"
 
 namespace quorvel::support {
 namespace {

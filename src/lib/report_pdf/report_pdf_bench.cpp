@@ -17,6 +17,7 @@
 #include <sstream>
 
 #include "base/base64.h"
+#include "base/testing/no_events.h"
 #include "base/testing/test_files.h"
 #include "lib/report_pdf/page_picture.h"
 #include "lib/report_pdf/report_commands.h"
@@ -158,15 +159,10 @@ class FixedDialog final : public platform::FileDialog {
   std::string path_;
 };
 
-class NoEvents final : public EventSink {
- public:
-  void emit(std::string_view, const nlohmann::ordered_json&) override {}
-};
-
 // The whole command as the page calls it, from the arguments' JSON text to the file written.
 Timing command_time(const std::string& args, const fs::path& target) {
   FixedDialog dialog(target.string());
-  NoEvents events;
+  quorvel::testing::NoEvents events;
   StateRegistry state;
   TaskRunner runtime(2);
   CommandServices services{state, events, runtime};

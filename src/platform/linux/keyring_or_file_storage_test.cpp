@@ -3,14 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "base/testing/test_files.h"
-#include "lib/token_store.h"
 #include "platform/linux/encrypted_file_secrets.h"
 
 namespace quorvel::platform {
 namespace {
 
 namespace fs = std::filesystem;
-using nlohmann::json;
+using Secrets = std::map<std::string, std::string>;
 
 // A keyring that can be locked: while locked, every call fails as the Secret Service's do.
 // (The real keyring is exercised by secret_service_storage_test.cpp.)
@@ -47,6 +46,14 @@ std::unique_ptr<SecretStorage> start(Keyring& keyring, const fs::path& data) {
   return keyring_or_file_storage(keyring.locked ? nullptr : std::make_unique<KeyringView>(keyring), data);
 }
 
+// What a start reads; for the keyring-or-file storage, reading is also when the file's
+// entries move into a usable keyring.
+Secrets loaded(SecretStorage& storage) {
+  auto secrets = storage.load_all();
+  if (!secrets) ADD_FAILURE() << secrets.error();
+  return secrets ? secrets.value() : Secrets{};
+}
+
 bool file_left(const fs::path& data) {
   return fs::exists(data / linux_secrets::kSealedFileName) || fs::exists(data / linux_secrets::kKeyFileName);
 }
@@ -57,19 +64,19 @@ TEST(KeyringOrFileStorage, MovesWhatTheFileGotWhileTheKeyringWasLockedIntoItAndD
   {
     auto storage = start(keyring, data.path());
     EXPECT_EQ(storage->kind(), "encrypted file");
-    TokenStore tokens(*storage);
-    ASSERT_TRUE(tokens.write("mainAccessToken", "new-main"));
-    ASSERT_TRUE(tokens.write("localAccessToken", "local"));
+    loaded(*storage);
+    ASSERT_TRUE(storage->store("mainAccessToken", "new-main"));
+    ASSERT_TRUE(storage->store("localAccessToken", "local"));
     // A sign-out while the keyring is locked: its copy must not come back later.
-    ASSERT_TRUE(tokens.remove("demoAccessToken"));
+    ASSERT_TRUE(storage->remove("demoAccessToken"));
   }
   keyring.locked = false;
   auto storage = start(keyring, data.path());
-  const json expected = {{"mainAccessToken", "new-main"}, {"localAccessToken", "local"}};
-  EXPECT_EQ(TokenStore(*storage).snapshot(), expected);
-  EXPECT_EQ(json(keyring.items), expected);
+  const Secrets expected = {{"mainAccessToken", "new-main"}, {"localAccessToken", "local"}};
+  EXPECT_EQ(loaded(*storage), expected);
+  EXPECT_EQ(keyring.items, expected);
   EXPECT_FALSE(file_left(data.path()));
-  EXPECT_EQ(TokenStore(*start(keyring, data.path())).snapshot(), expected);
+  EXPECT_EQ(loaded(*start(keyring, data.path())), expected);
 }
 
 TEST(KeyringOrFileStorage, KeepsTokensAndSignOutsInTheFileWhenTheKeyringLocksMeanwhile) {
@@ -77,19 +84,19 @@ TEST(KeyringOrFileStorage, KeepsTokensAndSignOutsInTheFileWhenTheKeyringLocksMea
   Keyring keyring{.items = {{"demoAccessToken", "demo"}}};
   {
     auto storage = start(keyring, data.path());
-    TokenStore tokens(*storage);
-    ASSERT_TRUE(tokens.write("mainAccessToken", "main"));
+    loaded(*storage);
+    ASSERT_TRUE(storage->store("mainAccessToken", "main"));
     EXPECT_FALSE(file_left(data.path()));
     keyring.locked = true;
-    ASSERT_TRUE(tokens.write("localAccessToken", "local"));
-    ASSERT_TRUE(tokens.remove("demoAccessToken"));
+    ASSERT_TRUE(storage->store("localAccessToken", "local"));
+    ASSERT_TRUE(storage->remove("demoAccessToken"));
     EXPECT_TRUE(file_left(data.path()));
     keyring.locked = false;
     // Signed out of `local` with the keyring back: the file's copy goes as well.
-    ASSERT_TRUE(tokens.remove("localAccessToken"));
+    ASSERT_TRUE(storage->remove("localAccessToken"));
   }
-  EXPECT_EQ(TokenStore(*start(keyring, data.path())).snapshot(), (json{{"mainAccessToken", "main"}}));
-  EXPECT_EQ(json(keyring.items), (json{{"mainAccessToken", "main"}}));
+  EXPECT_EQ(loaded(*start(keyring, data.path())), (Secrets{{"mainAccessToken", "main"}}));
+  EXPECT_EQ(keyring.items, (Secrets{{"mainAccessToken", "main"}}));
   EXPECT_FALSE(file_left(data.path()));
 }
 

@@ -4,7 +4,6 @@
 #include <filesystem>
 
 #include "base/testing/test_files.h"
-#include "lib/token_store.h"
 #include "platform/linux/encrypted_file_secrets.h"
 #include "platform/secret_storage.h"
 
@@ -12,6 +11,7 @@ namespace quorvel::platform {
 namespace {
 
 namespace fs = std::filesystem;
+using Secrets = std::map<std::string, std::string>;
 
 TEST(SecretServiceStorage, KeepsTokensInTheKeyringAndNothingOnDisk) {
   const quorvel::testing::TempFolder temp;
@@ -21,18 +21,18 @@ TEST(SecretServiceStorage, KeepsTokensInTheKeyringAndNothingOnDisk) {
   {
     auto storage = open_secret_storage(data);
     ASSERT_EQ(storage->kind(), "Secret Service");
-    TokenStore store(*storage);
-    EXPECT_EQ(store.load_error(), "");
-    EXPECT_EQ(store.snapshot(), (nlohmann::json{{"demoAccessToken", "from-the-file"}}));
+    auto loaded = storage->load_all();
+    ASSERT_TRUE(loaded) << loaded.error();
+    EXPECT_EQ(loaded.value(), (Secrets{{"demoAccessToken", "from-the-file"}}));
     EXPECT_TRUE(fs::is_empty(data));
-    ASSERT_TRUE(store.write("mainAccessToken", "keyring-token"));
-    ASSERT_TRUE(store.write("localAccessToken", "first"));
-    ASSERT_TRUE(store.write("localAccessToken", "second"));
-    ASSERT_TRUE(store.remove("mainAccessToken"));
+    ASSERT_TRUE(storage->store("mainAccessToken", "keyring-token"));
+    ASSERT_TRUE(storage->store("localAccessToken", "first"));
+    ASSERT_TRUE(storage->store("localAccessToken", "second"));
+    ASSERT_TRUE(storage->remove("mainAccessToken"));
   }
-  auto reopened = open_secret_storage(data);
-  EXPECT_EQ(TokenStore(*reopened).snapshot(),
-            (nlohmann::json{{"demoAccessToken", "from-the-file"}, {"localAccessToken", "second"}}));
+  auto reopened = open_secret_storage(data)->load_all();
+  ASSERT_TRUE(reopened) << reopened.error();
+  EXPECT_EQ(reopened.value(), (Secrets{{"demoAccessToken", "from-the-file"}, {"localAccessToken", "second"}}));
   EXPECT_TRUE(fs::is_empty(data));
 }
 

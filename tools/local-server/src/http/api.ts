@@ -1,9 +1,9 @@
 import express, { type NextFunction, type Request, type Response } from "express";
 import type { Session, SessionStore } from "../auth/sessions.ts";
 import type { Catalog, JsonObject } from "../catalog.ts";
+import { isObject } from "../catalog.ts";
 import { rightsFor, type UserRights } from "../rights.ts";
 import { badRequest, HttpError, notFound, unauthorized } from "./errors.ts";
-import { isObject } from "./fields.ts";
 
 export interface Caller extends Session {
   rights: UserRights;

@@ -1,10 +1,10 @@
 import crypto from "node:crypto";
 import type { Catalog, Json, JsonObject, LookupDefinition } from "../catalog.ts";
+import { isObject } from "../catalog.ts";
 import type { Db } from "../database.ts";
 import { deepEqual } from "../documents/records.ts";
 import type { DocumentStore } from "../documents/store.ts";
 import { badRequest, notFound } from "../http/errors.ts";
-import { isObject } from "../http/fields.ts";
 import type { UserRights } from "../rights.ts";
 import { filterConditions, normalizeFilter, type SqlValue, sortOf } from "./filters.ts";
 import { entityCondition, listOrderIndex } from "./listValues.ts";

@@ -1,12 +1,12 @@
 import { act, fireEvent, screen } from "@testing-library/react";
 import { afterEach, beforeEach, expect, it, vi } from "vitest";
-import { DocumentView } from "../document/view/DocumentView";
-import { renderInWorkspace } from "../fields/renderInWorkspace";
-import { winElementRegistry } from "../frame/winElementRegistry";
-import type { Rec } from "../records";
-import { type DocWindowHandle, docWindowRegistry } from "../windows/docWindowRegistry";
-import { LotDragProvider } from "./LotDragProvider";
-import { useDocumentViewDrag } from "./useDocumentViewDrag";
+import type { Rec } from "../../../foundation/jsonRecord";
+import { renderInWorkspace } from "../../../testing/renderInWorkspace";
+import { type DocWindowHandle, docWindowRegistry } from "../../boxes/docWindowRegistry";
+import { winElementRegistry } from "../../boxes/winElementRegistry";
+import { LotDragProvider } from "../../drag/LotDragProvider";
+import { useDocumentViewDrag } from "../../drag/useDocumentViewDrag";
+import { DocumentView } from "./DocumentView";
 
 // The document view's drag handles, wired through the provider: a card of a list and an
 // empty card slot, dropped on another order's box by a transfer and a build rule.

@@ -1,5 +1,5 @@
 import { createContext, type ReactNode, useContext } from "react";
-import type { Rec } from "../records";
+import type { Rec } from "../../foundation/jsonRecord";
 
 /** What the content reports about saving; the frame shows it as the save state. */
 export interface SaveCtx {
@@ -48,6 +48,8 @@ export interface BoxController {
   setSaveCtx: (ctx: SaveCtx) => void;
   setBoxConfigCtx: (ctx: BoxConfigCtx) => void;
   setActionHandler: (handler: ActionHandler | null) => void;
+  /** What to forget when the user confirms closing the box without saving (journaled edits). */
+  setCloseWithoutSaving: (handler: (() => void) | null) => void;
   /** Controls of the content's own, placed in the header (reports: export and save). */
   setRightSlot: (controls: ReactNode) => void;
   setReminderCtx: (ctx: Rec) => void;

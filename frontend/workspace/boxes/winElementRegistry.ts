@@ -1,3 +1,6 @@
+/** Marks the box that would take what is being dragged (files from the desktop, or rows and files of other boxes). */
+export const DROP_TARGET_ATTRIBUTE = "data-drop-target";
+
 /** What a box registers: its element, the document it shows and its file-drop handler. */
 export interface WinElementEntry {
   nodeRef: HTMLElement | null;

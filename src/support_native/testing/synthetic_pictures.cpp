@@ -1,4 +1,4 @@
-#include "support_native/synthetic_pictures.h"
+#include "support_native/testing/synthetic_pictures.h"
 
 #include <cmath>
 

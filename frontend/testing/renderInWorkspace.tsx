@@ -1,9 +1,9 @@
 import { render } from "@testing-library/react";
 import type { ReactElement } from "react";
 import { vi } from "vitest";
-import { ConfigContext, type ConfigContextValue } from "../config/configContext";
-import { initialConfigState } from "../config/configTypes";
-import { type WorkSpaceActions, WorkSpaceActionsContext } from "../windows/workSpaceContext";
+import { ConfigContext, type ConfigContextValue } from "../workspace/config/configContext";
+import { initialConfigState } from "../workspace/config/configTypes";
+import { type WorkSpaceActions, WorkSpaceActionsContext } from "../workspace/windows/workSpaceContext";
 
 export type TestPostFetch = (path: string, body: Record<string, unknown>) => Promise<unknown>;
 

@@ -19,7 +19,7 @@
 #include "support_native/debug_frame.h"
 #include "support_native/h264_encoder.h"
 #include "support_native/i420_conversion.h"
-#include "support_native/synthetic_pictures.h"
+#include "support_native/testing/synthetic_pictures.h"
 
 using namespace quorvel;
 using namespace quorvel::support;

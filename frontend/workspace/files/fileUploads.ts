@@ -1,8 +1,8 @@
 // Files attached to a record: uploaded as multipart forms, from a drop or from paths
 // picked with the native file dialog and read by the native side.
 import { invoke } from "../../foundation/bridge";
+import type { Rec } from "../../foundation/jsonRecord";
 import type { PostFormFetch } from "../../foundation/postFetch";
-import type { Rec } from "../records";
 
 export interface UploadTarget {
   entity?: string | null;

@@ -1,8 +1,8 @@
 import { invoke } from "../../foundation/bridge";
+import { firstText, type Rec } from "../../foundation/jsonRecord";
 import { useToast } from "../../foundation/toast/useToast";
 import { fileDrag } from "../drag/dragDescription";
 import { useDragSource } from "../drag/useDragSource";
-import { firstText, type Rec } from "../records";
 
 /** The files of a record, and adding files picked with the native file dialog. */
 export function FilesPanel({

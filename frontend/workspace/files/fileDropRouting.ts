@@ -1,10 +1,7 @@
 // Files dragged from the desktop onto the workspace go to the box under the pointer:
 // that box is marked while the drag moves, and gets the files when they are dropped.
 import { isDesktopShell } from "../../foundation/bridge";
-import { winElementRegistry } from "./winElementRegistry";
-
-/** Marks the box that would take what is being dragged (files from the desktop, or rows and files of other boxes). */
-export const DROP_TARGET_ATTRIBUTE = "data-drop-target";
+import { DROP_TARGET_ATTRIBUTE, winElementRegistry } from "../boxes/winElementRegistry";
 
 /**
  * Whether a drag carries files. While it moves a browser says "Files"; the desktop web

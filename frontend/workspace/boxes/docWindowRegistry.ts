@@ -1,5 +1,11 @@
-import type { Rec } from "../records";
-import type { LoadedDocument } from "./windowModel";
+import type { Rec } from "../../foundation/jsonRecord";
+
+/** What the box showing a document holds right now. */
+export interface LoadedDocument {
+  data?: Rec;
+  boxConfig?: Rec;
+  initialData?: Rec;
+}
 
 /** The live handle of the document box that shows a document. */
 export interface DocWindowHandle {
