@@ -133,17 +133,23 @@ bool run_png_decode(PngDecode& job) {
   png_set_read_fn(png, &job, read_png_bytes);
   png_set_user_limits(png, 0x7fffffff, 0x7fffffff);
   png_read_info(png, info);
-  png_set_expand(png);    // palette to RGB, low bit depths to 8, tRNS to alpha
-  png_set_scale_16(png);  // 16-bit samples to 8, rounded
-  png_set_interlace_handling(png);
-  png_read_update_info(png, info);
   job.width = png_get_image_width(png, info);
   job.height = png_get_image_height(png, info);
-  job.channels = png_get_channels(png, info);
+  // The samples per pixel once expanded: checked before libpng allocates anything by the
+  // picture's size.
+  const int colour_type = png_get_color_type(png, info);
+  const bool transparent_colour = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+  job.channels = (colour_type & PNG_COLOR_MASK_COLOR ? 3 : 1) +
+                 ((colour_type & PNG_COLOR_MASK_ALPHA) || transparent_colour ? 1 : 0);
   if (!within_limit(job.width, job.height, job.channels)) {
     job.message[0] = '\0';  // the caller words this one
     png_longjmp(png, 2);
   }
+  png_set_expand(png);    // palette to RGB, low bit depths to 8, tRNS to alpha
+  png_set_scale_16(png);  // 16-bit samples to 8, rounded
+  png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  if (png_get_channels(png, info) != job.channels) png_error(png, "unexpected samples per pixel");
   const std::size_t row_bytes = std::size_t{job.width} * job.channels;
   job.pixels->resize(row_bytes * job.height);
   job.rows.resize(job.height);

@@ -167,6 +167,9 @@ TEST(PagePicture, RefusesWhatItCannotShowWithTheReason) {
        "the picture (20000 x 20000 pixels) would need more than 512 MiB to decode"},
       {"decoded, too large", png_of({header(12000, 12000, 8, 6), chunk("IDAT", {1}), end}),
        "the picture (12000 x 12000 pixels) would need more than 512 MiB to decode"},
+      // Refused before libpng allocates even one row of it.
+      {"decoded, one row too wide", png_of({header(2000000000, 1, 16, 6), chunk("IDAT", {1}), end}),
+       "the picture (2000000000 x 1 pixels) would need more than 512 MiB to decode"},
       {"JPEG without a frame",
        {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x04, 0, 0, 0xFF, 0xD9},
        "the JPEG data is corrupt (no frame header)"},
