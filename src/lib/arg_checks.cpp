@@ -78,13 +78,14 @@ ArgCheck a_number(std::optional<double> at_least) {
 
 namespace {
 
-// The value of each base64 digit, -1 for any other character.
-constexpr std::array<signed char, 256> kBase64Digits = [] {
-  std::array<signed char, 256> digits{};
-  digits.fill(-1);
+// The value of each base64 digit, kNotADigit for any other character.
+constexpr std::uint8_t kNotADigit = 0xFF;
+constexpr std::array<std::uint8_t, 256> kBase64Digits = [] {
+  std::array<std::uint8_t, 256> digits{};
+  digits.fill(kNotADigit);
   constexpr std::string_view alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
   for (std::size_t i = 0; i < alphabet.size(); ++i)
-    digits[static_cast<unsigned char>(alphabet[i])] = static_cast<signed char>(i);
+    digits[static_cast<unsigned char>(alphabet[i])] = static_cast<std::uint8_t>(i);
   return digits;
 }();
 
@@ -96,10 +97,10 @@ bool is_strict_base64(std::string_view text) {
   while (padding < 2 && padding < text.size() && text[text.size() - 1 - padding] == '=') ++padding;
   const std::size_t digits = text.size() - padding;
   for (std::size_t i = 0; i < digits; ++i)
-    if (kBase64Digits[static_cast<unsigned char>(text[i])] < 0) return false;
+    if (kBase64Digits[static_cast<unsigned char>(text[i])] == kNotADigit) return false;
   if (padding == 0) return true;
-  const int last = kBase64Digits[static_cast<unsigned char>(text[digits - 1])];
-  return (last & (padding == 1 ? 0x3 : 0xF)) == 0;
+  const unsigned last = kBase64Digits[static_cast<unsigned char>(text[digits - 1])];
+  return (last & (padding == 1 ? 0x3U : 0xFU)) == 0;
 }
 
 }  // namespace

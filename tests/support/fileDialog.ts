@@ -8,7 +8,12 @@ import { theOnlyWindow, visibleWindowsNamed, xdotool } from "./x11";
  * dialog has gone: a release reaching the closing dialog lands on an unrealised widget,
  * which GTK reports as a critical.
  */
-async function typePathInFileDialog(display: string, title: string, focus: string, path: string): Promise<void> {
+async function typePathInFileDialog(
+  display: string,
+  title: string,
+  focus: string,
+  path: string,
+): Promise<void> {
   const dialog = await theOnlyWindow(display, title);
   await xdotool(display, "windowactivate", "--sync", dialog);
   await waitFor(async () => (await xdotool(display, "getactivewindow")).trim() === dialog);

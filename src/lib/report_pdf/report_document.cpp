@@ -133,8 +133,8 @@ Outcome ReportDocument::add_page(std::vector<std::uint8_t> picture, std::span<co
 
   std::string content = std::string(kLayerBegin) + "q " + pdf_number(placement.width_pt) + " 0 0 " +
                         pdf_number(placement.height_pt) + " 0 0 cm /Im0 Do Q\n" + std::string(kLayerEnd);
-  const TextFrame frame{placement.width_pt / page_width_px_, placement.height_pt / page_height_px_,
-                        placement.height_pt};
+  const TextFrame frame{placement.width_pt / static_cast<double>(page_width_px_),
+                        placement.height_pt / static_cast<double>(page_height_px_), placement.height_pt};
   const std::string text = text_layer_operators(text_runs, frame, codes_, kFontResource);
   content += text;
 
@@ -182,7 +182,7 @@ void ReportDocument::write_font() {
   stream_data_.push_back(deflater_.compress(font_file));
   writer_.stream(file, "/Filter /FlateDecode /Length1 " + std::to_string(font_file.size()), stream_data_.back());
   // Every code to glyph 0, the empty one: two zero bytes for each of the 65536 codes.
-  stream_data_.push_back(deflater_.compress(std::vector<std::uint8_t>(2 * 65536, 0)));
+  stream_data_.push_back(deflater_.compress(std::vector<std::uint8_t>(std::size_t{2} * 65536, 0)));
   writer_.stream(gid_map, "/Filter /FlateDecode", stream_data_.back());
   stream_data_.push_back(deflater_.compress(bytes_of(codes_.to_unicode_cmap())));
   writer_.stream(to_unicode, "/Filter /FlateDecode", stream_data_.back());

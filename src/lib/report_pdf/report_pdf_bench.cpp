@@ -48,7 +48,9 @@ double time_ms(const std::function<void()>& work) {
 double cpu_ms(int who) {
   rusage usage{};
   getrusage(who, &usage);
-  auto ms = [](const timeval& time) { return static_cast<double>(time.tv_sec) * 1e3 + time.tv_usec / 1e3; };
+  auto ms = [](const timeval& time) {
+    return static_cast<double>(time.tv_sec) * 1e3 + static_cast<double>(time.tv_usec) / 1e3;
+  };
   return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
@@ -92,7 +94,7 @@ std::string row_text(int page, int line) {
 // A report page as ImageMagick draws it: a title, a striped table of 40 rows, a bar chart.
 // Kept in the build folder: drawing 20 pages takes most of a minute.
 fs::path report_page(const fs::path& folder, int page) {
-  const fs::path png = folder / ("page-" + std::to_string(page) + ".png");
+  fs::path png = folder / ("page-" + std::to_string(page) + ".png");
   if (fs::exists(png)) return png;
   std::ostringstream mvg;
   mvg << "viewbox 0 0 1632 2112\nfill white\nrectangle 0 0 1632 2112\nfont-size 28\nfill '#111111'\n"
@@ -180,7 +182,7 @@ Timing command_time(const std::string& args, const fs::path& target) {
 
 }  // namespace
 
-int main() {
+int run_bench() {
   const fs::path cache = fs::path(std::getenv("BUILD_DIR") ? std::getenv("BUILD_DIR") : "build") / "bench-report-pages";
   fs::create_directories(cache);
   const quorvel::testing::TempFolder work;
@@ -241,6 +243,7 @@ int main() {
 
   // The decode path: RGBA pages decoded, flattened on white and compressed again.
   std::vector<Bytes> rgba;
+  rgba.reserve(4);
   for (int page = 0; page < 4; ++page) rgba.push_back(as_rgba_png(pages[page]));
   PagePictures pictures;
   std::size_t rgba_out = 0;
@@ -270,7 +273,7 @@ int main() {
   std::printf(
       "report PDF export: %d pages of 1632 x 2112 RGB PNG, %.2f MB in all; medians of 3 runs,\n"
       "CPU time (user + system) and wall time\n",
-      kPages, input_bytes / 1e6);
+      kPages, static_cast<double>(input_bytes) / 1e6);
   row("img2pdf process, 20 pages: CPU", img2pdf.cpu_ms, "ms");
   row("img2pdf process, 20 pages: wall", img2pdf.wall_ms, "ms");
   row("export build (pictures checked and carried, text layer): CPU", build.cpu_ms, "ms");
@@ -286,11 +289,21 @@ int main() {
   row("text layer's share of the export", (ours_size - plain_size) / ours_size * 100, "%");
   row("RGBA page: decode, flatten on white, deflate, per page: CPU", rgba_ms, "ms");
   row("RGB page: check and carry over, per page: CPU", carried_ms, "ms");
-  row("RGBA page: compressed size (per page)", static_cast<double>(rgba_out) / rgba.size() / 1e6, "MB");
+  row("RGBA page: compressed size (per page)", static_cast<double>(rgba_out) / static_cast<double>(rgba.size()) / 1e6,
+      "MB");
   row("arguments as JSON number lists: size", static_cast<double>(list_text.size()) / 1e6, "MB");
   row("arguments as base64: size", static_cast<double>(base64_text.size()) / 1e6, "MB");
   row("number lists: parse, check, bytes: CPU", list_decode_ms, "ms");
   row("base64: parse, check, bytes: CPU", base64_decode_ms, "ms");
   row("number lists / base64, decode time", list_decode_ms / base64_decode_ms, "x");
   return 0;
+}
+
+int main() {
+  try {
+    return run_bench();
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "report PDF bench: %s\n", error.what());
+    return 1;
+  }
 }
