@@ -16,6 +16,7 @@ const runs = 3;
 
 interface Crossing {
   ms: number;
+  callMs: number; // the page's own part: the bridge's JSON.stringify and postMessage
   longestFrameMs: number;
   argumentsMB: number;
   error: string;
@@ -47,9 +48,11 @@ test("report export: page images across the bridge", async () => {
              const frame = (time) => { longest = Math.max(longest, time - last); last = time; if (running) requestAnimationFrame(frame); };
              requestAnimationFrame(frame);
              const start = performance.now();
-             window.__QUORVEL__.invoke("export_report_pdf", args).then(String, String).then((error) => {
+             const call = window.__QUORVEL__.invoke("export_report_pdf", args);
+             const callMs = performance.now() - start;
+             call.then(String, String).then((error) => {
                running = false;
-               done({ ms: performance.now() - start, longestFrameMs: longest, argumentsMB, error });
+               done({ ms: performance.now() - start, callMs, longestFrameMs: longest, argumentsMB, error });
              });`,
             pages,
             form === "base64",
@@ -62,12 +65,13 @@ test("report export: page images across the bridge", async () => {
         form,
         (samples[0]?.argumentsMB ?? 0).toFixed(1),
         summarise(samples.map((sample) => sample.ms)).p50.toFixed(0),
+        summarise(samples.map((sample) => sample.callMs)).p50.toFixed(0),
         summarise(samples.map((sample) => sample.longestFrameMs)).p50.toFixed(0),
       ]);
     }
     printTable(
       "Report export: 20 page images across the bridge (median of 3)",
-      ["form", "arguments MB", "round trip ms", "longest frame ms (target 50)"],
+      ["form", "arguments MB", "round trip ms", "page's call ms", "longest frame ms (target 50)"],
       rows,
     );
   } finally {
