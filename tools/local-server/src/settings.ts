@@ -1,6 +1,7 @@
 import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
+import { type AdminSettings, readAdminSettings } from "./admin/adminSettings.ts";
 
 export interface Settings {
   port: number;
@@ -16,6 +17,7 @@ export interface Settings {
   /** The largest file `api/addFile` takes. */
   uploadLimitBytes: number;
   support: SupportSettings;
+  admin: AdminSettings;
 }
 
 export interface SupportSettings {
@@ -69,7 +71,7 @@ function parseIceServers(text: string | undefined): unknown[] {
 }
 
 /** A duration setting in seconds (fractions allowed), as milliseconds. */
-function parseSeconds(
+export function parseSeconds(
   name: string,
   text: string | undefined,
   { fallbackMs, zeroAllowed }: { fallbackMs: number; zeroAllowed: boolean },
@@ -83,7 +85,7 @@ function parseSeconds(
   return Math.round(seconds * 1000);
 }
 
-function parseMegabytes(name: string, text: string | undefined, fallback: number): number {
+export function parseMegabytes(name: string, text: string | undefined, fallback: number): number {
   if (text === undefined || text === "") return fallback * 1024 * 1024;
   const megabytes = Number(text);
   if (!Number.isFinite(megabytes) || megabytes <= 0) {
@@ -93,9 +95,10 @@ function parseMegabytes(name: string, text: string | undefined, fallback: number
 }
 
 export function readSettings(env: NodeJS.ProcessEnv = process.env): Settings {
+  const dataDir = path.resolve(env.LOCAL_SERVER_DATA || defaultDataDir(env));
   return {
     port: parsePort("LOCAL_SERVER_PORT", env.LOCAL_SERVER_PORT, 7300),
-    dataDir: path.resolve(env.LOCAL_SERVER_DATA || defaultDataDir(env)),
+    dataDir,
     demoEmail: env.LOCAL_SERVER_DEMO_EMAIL || defaultDemoEmail,
     demoPassword: env.LOCAL_SERVER_DEMO_PASSWORD || defaultDemoPassword,
     welcomeToken: env.LOCAL_SERVER_DEMO_WELCOME_TOKEN || defaultWelcomeToken,
@@ -124,5 +127,6 @@ export function readSettings(env: NodeJS.ProcessEnv = process.env): Settings {
       ),
       iceServers: parseIceServers(env.LOCAL_SERVER_SUPPORT_ICE_SERVERS),
     },
+    admin: readAdminSettings(env, dataDir),
   };
 }
