@@ -180,7 +180,7 @@ test("a part the server refuses aborts the upload and leaves nothing stored", as
   // Part 2 reaches the server a kilobyte short: its size check refuses it.
   await page.route("**/api/intakeUploadPart", async (route) => {
     const body = route.request().postDataBuffer();
-    if (!body || !body.includes('name="partNumber"\r\n\r\n2\r\n')) return route.continue();
+    if (!body?.includes('name="partNumber"\r\n\r\n2\r\n')) return route.continue();
     const chunkEnd = body.lastIndexOf("\r\n--");
     await route.continue({
       postData: Buffer.concat([body.subarray(0, chunkEnd - 1024), body.subarray(chunkEnd)]),
