@@ -29,17 +29,15 @@ function writeCsv(file: string): void {
 
 async function bareParse(file: string): Promise<number> {
   let records = 0;
-  const parser = fs
-    .createReadStream(file)
-    .pipe(
-      parse({
-        bom: true,
-        delimiter: ",",
-        relax_column_count: true,
-        relax_quotes: true,
-        skip_empty_lines: true,
-      }),
-    );
+  const parser = fs.createReadStream(file).pipe(
+    parse({
+      bom: true,
+      delimiter: ",",
+      relax_column_count: true,
+      relax_quotes: true,
+      skip_empty_lines: true,
+    }),
+  );
   for await (const _record of parser) records++;
   return records;
 }
