@@ -16,8 +16,23 @@ export interface Settings {
   lockGraceMs: number;
   /** The largest file `api/addFile` takes. */
   uploadLimitBytes: number;
+  /** How deeply a JSON request body may nest its objects and lists. */
+  bodyDepthLimit: number;
+  /** Waits and lock-outs after failed sign-ins, for `api/auth` and the support agent alike. */
+  signIn: SignInLimits;
   support: SupportSettings;
   admin: AdminSettings;
+}
+
+export interface SignInLimits {
+  /** Failed sign-ins in a row, per address and per account, that cost no wait. */
+  freeFailures: number;
+  /** The wait after the first failure beyond the free ones; it doubles with each further failure. */
+  delayMs: number;
+  /** Failed sign-ins in a row after which the address or account is locked out. */
+  lockoutFailures: number;
+  /** How long a lock-out lasts; a run of failures is forgotten this long after its last one. */
+  lockoutMs: number;
 }
 
 export interface SupportSettings {
@@ -30,6 +45,8 @@ export interface SupportSettings {
   firstFrameTimeoutMs: number;
   /** STUN/TURN servers handed to both sides of a session. */
   iceServers: unknown[];
+  /** How many requests may wait for an agent at once. */
+  queueLimit: number;
 }
 
 const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../../..");
@@ -85,6 +102,15 @@ export function parseSeconds(
   return Math.round(seconds * 1000);
 }
 
+export function parseCount(name: string, text: string | undefined, fallback: number, least = 1): number {
+  if (text === undefined || text === "") return fallback;
+  const count = Number(text);
+  if (!Number.isInteger(count) || count < least) {
+    throw new Error(`${name} must be a whole number from ${least}, got "${text}"`);
+  }
+  return count;
+}
+
 export function parseMegabytes(name: string, text: string | undefined, fallback: number): number {
   if (text === undefined || text === "") return fallback * 1024 * 1024;
   const megabytes = Number(text);
@@ -116,6 +142,32 @@ export function readSettings(env: NodeJS.ProcessEnv = process.env): Settings {
       zeroAllowed: true,
     }),
     uploadLimitBytes: parseMegabytes("LOCAL_SERVER_UPLOAD_LIMIT_MB", env.LOCAL_SERVER_UPLOAD_LIMIT_MB, 64),
+    bodyDepthLimit: parseCount("LOCAL_SERVER_BODY_DEPTH_LIMIT", env.LOCAL_SERVER_BODY_DEPTH_LIMIT, 64),
+    signIn: {
+      freeFailures: parseCount(
+        "LOCAL_SERVER_SIGN_IN_FREE_FAILURES",
+        env.LOCAL_SERVER_SIGN_IN_FREE_FAILURES,
+        5,
+        0,
+      ),
+      delayMs: parseSeconds("LOCAL_SERVER_SIGN_IN_DELAY_SECONDS", env.LOCAL_SERVER_SIGN_IN_DELAY_SECONDS, {
+        fallbackMs: 1000,
+        zeroAllowed: false,
+      }),
+      lockoutFailures: parseCount(
+        "LOCAL_SERVER_SIGN_IN_LOCKOUT_FAILURES",
+        env.LOCAL_SERVER_SIGN_IN_LOCKOUT_FAILURES,
+        10,
+      ),
+      lockoutMs: parseSeconds(
+        "LOCAL_SERVER_SIGN_IN_LOCKOUT_SECONDS",
+        env.LOCAL_SERVER_SIGN_IN_LOCKOUT_SECONDS,
+        {
+          fallbackMs: 15 * 60_000,
+          zeroAllowed: false,
+        },
+      ),
+    },
     support: {
       port: parsePort("LOCAL_SERVER_SUPPORT_PORT", env.LOCAL_SERVER_SUPPORT_PORT, 7301),
       agentName: env.LOCAL_SERVER_SUPPORT_AGENT_NAME || "agent",
@@ -126,6 +178,7 @@ export function readSettings(env: NodeJS.ProcessEnv = process.env): Settings {
         { fallbackMs: 10_000, zeroAllowed: false },
       ),
       iceServers: parseIceServers(env.LOCAL_SERVER_SUPPORT_ICE_SERVERS),
+      queueLimit: parseCount("LOCAL_SERVER_SUPPORT_QUEUE_LIMIT", env.LOCAL_SERVER_SUPPORT_QUEUE_LIMIT, 50),
     },
     admin: readAdminSettings(env, dataDir),
   };

@@ -1,5 +1,5 @@
 import path from "node:path";
-import { parseMegabytes, parseSeconds } from "../settings.ts";
+import { parseCount, parseMegabytes, parseSeconds } from "../settings.ts";
 
 export interface AdminSettings {
   /** The backup drive: a folder whose mount state the server keeps. */
@@ -12,14 +12,6 @@ export interface AdminSettings {
   backupKeep: number;
   /** The largest file intake takes. */
   intakeLimitBytes: number;
-}
-
-function parseCount(name: string, text: string | undefined, fallback: number): number {
-  if (text === undefined || text === "") return fallback;
-  const count = Number(text);
-  if (!Number.isInteger(count) || count < 1)
-    throw new Error(`${name} must be a whole number above 0, got "${text}"`);
-  return count;
 }
 
 export function readAdminSettings(env: NodeJS.ProcessEnv, dataDir: string): AdminSettings {
