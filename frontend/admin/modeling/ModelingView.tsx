@@ -5,8 +5,7 @@ import { EXECUTE_FUNCTION_EVENT, type ExecuteFunctionDetail } from "../../worksp
 import { useAdminConfig } from "../AdminConfigProvider";
 import { type IntakeRecord, type IntakeRow, storedRow } from "../intake/intakeRows";
 import { useIntakeQueue } from "../intake/useIntakeQueue";
-import { ColumnDivider } from "../ui/Card";
-import { useSideColumn } from "../ui/useSideColumn";
+import { ResizableSide } from "../ui/ResizableSide";
 import { FieldCards } from "./FieldCards";
 import { LoomDetailPane } from "./LoomDetailPane";
 import { DETAIL_KINDS, INTAKE_ID, isContainer, isIntakeFile } from "./loomRules";
@@ -40,7 +39,6 @@ export function ModelingView() {
   const [zone, setZone] = useState<Rec | null>(null);
   const [table, setTable] = useState<(Rec & { fields: Rec[] }) | null>(null);
   const [field, setField] = useState<Rec | null>(null);
-  const side = useSideColumn(RIGHT_WIDTH_KEY);
 
   useEffect(() => {
     void fetchFiles();
@@ -145,15 +143,9 @@ export function ModelingView() {
           onSelect={setField}
         />
       </div>
-      <ColumnDivider onPointerDown={side.onDividerPointerDown} />
-      <aside
-        ref={side.columnRef}
-        className="os-modeling__detail"
-        style={{ width: side.width }}
-        aria-label="Brief"
-      >
+      <ResizableSide storageKey={RIGHT_WIDTH_KEY} className="os-modeling__detail" label="Brief">
         <LoomDetailPane zone={zone} table={table} field={field} />
-      </aside>
+      </ResizableSide>
       {drop.hovering && <div className="os-modeling__drop">Drop file to import</div>}
     </div>
   );

@@ -2,8 +2,7 @@ import { useState } from "react";
 import type { Rec } from "../../foundation/jsonRecord";
 import { MiniBars } from "../../reports/charts";
 import { SortableTable, type TableColumn } from "../../workspace/table/SortableTable";
-import { ColumnDivider } from "../ui/Card";
-import { useSideColumn } from "../ui/useSideColumn";
+import { ResizableSide } from "../ui/ResizableSide";
 import { ActivityChart } from "./ActivityChart";
 import { Pager } from "./Pager";
 import { SideColumn } from "./SideColumn";
@@ -151,7 +150,6 @@ function ActivityCentre({ data }: { data: SystemData }) {
 export function SystemView() {
   const [category, setCategory] = useState<SystemCategory>(readSystemCategory);
   const data = useSystemData(category);
-  const side = useSideColumn(SYSTEM_RIGHT_WIDTH_KEY);
   return (
     <div className="os-system">
       <nav className="os-system__menu" aria-label="Categories">
@@ -175,15 +173,9 @@ export function SystemView() {
         {category === "backups" && <BackupsCentre data={data} />}
         {category === "activity" && <ActivityCentre data={data} />}
       </section>
-      <ColumnDivider onPointerDown={side.onDividerPointerDown} />
-      <aside
-        ref={side.columnRef}
-        className="os-system__side"
-        style={{ width: side.width }}
-        aria-label="Details"
-      >
+      <ResizableSide storageKey={SYSTEM_RIGHT_WIDTH_KEY} className="os-system__side" label="Details">
         <SideColumn category={category} data={data} />
-      </aside>
+      </ResizableSide>
     </div>
   );
 }

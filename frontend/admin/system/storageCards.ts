@@ -66,6 +66,25 @@ function hostSystemRow(source: Rec, key: string, memory: boolean): CardRow[] {
   ];
 }
 
+/** Where a card row's figures come from: a project or a service. */
+interface RowSource {
+  key: string;
+  label: string;
+  bytes: unknown;
+  used?: unknown;
+  allocated?: unknown;
+}
+
+function rowsOf(sources: RowSource[], segments: BarSegment[], memory: boolean): CardRow[] {
+  return sources.map((source) => ({
+    key: source.key,
+    label: source.label,
+    bytes: number(source.bytes) ?? 0,
+    percent: usedPercent(segments, source.key),
+    ...(memory ? { memoryUsed: bytesText(source.used), memoryAllocated: bytesText(source.allocated) } : {}),
+  }));
+}
+
 /** The four storage cards of the Resources page from the server's resource data. */
 export function storageCards(data: Rec): StorageCardData[] {
   const host = record(data.host);
@@ -77,89 +96,101 @@ export function storageCards(data: Rec): StorageCardData[] {
   const stackStorage = record(stack.storage);
   const stackMemory = record(stack.memory);
   const projectName = text(stack.projectName) || "STACK";
-
-  const hostStorageSegments = segmentsOf(hostStorage);
-  const hostMemorySegments = segmentsOf(hostMemory);
-  const stackStorageSegments = segmentsOf(stackStorage);
-  const stackMemorySegments = segmentsOf(stackMemory);
-  const serviceKey = (service: Rec) => text(service.key) || text(service.service);
-
+  const card = (
+    key: string,
+    title: string,
+    source: Rec,
+    used: unknown,
+    total: unknown,
+    rows: (segments: BarSegment[]) => CardRow[],
+  ) => {
+    const segments = segmentsOf(source);
+    return {
+      key,
+      title,
+      usedBytes: number(used),
+      totalBytes: number(total),
+      segments,
+      rows: ordered(rows(segments)),
+    };
+  };
+  const project = (entry: Rec, figures: (entry: Rec) => Partial<RowSource>): RowSource => ({
+    key: text(entry.projectName),
+    label: text(entry.projectName),
+    bytes: 0,
+    ...figures(entry),
+  });
+  const service = (entry: Rec, figures: (entry: Rec) => Partial<RowSource>): RowSource => ({
+    key: text(entry.key) || text(entry.service),
+    label: text(entry.service),
+    bytes: 0,
+    ...figures(entry),
+  });
+  const projectMemory = (entry: Rec) => {
+    const memory = record(entry.memory);
+    return { bytes: memory.usageBytes, used: memory.usageBytes, allocated: memory.allocatedBytes };
+  };
+  const serviceMemory = (entry: Rec) => ({
+    bytes: entry.memoryUsageBytes,
+    used: entry.memoryUsageBytes,
+    allocated: entry.memoryAllocatedBytes,
+  });
   return [
-    {
-      key: "host-storage",
-      title: "HOST STORAGE",
-      usedBytes: number(hostStorage.usedBytes),
-      totalBytes: number(hostStorage.totalBytes),
-      segments: hostStorageSegments,
-      rows: ordered([
-        ...projects.map((project) => {
-          const name = text(project.projectName);
-          return {
-            key: name,
-            label: name,
-            bytes: number(record(project.storage).bytes) ?? 0,
-            percent: usedPercent(hostStorageSegments, name),
-          };
-        }),
+    card(
+      "host-storage",
+      "HOST STORAGE",
+      hostStorage,
+      hostStorage.usedBytes,
+      hostStorage.totalBytes,
+      (segments) => [
+        ...rowsOf(
+          projects.map((entry) => project(entry, () => ({ bytes: record(entry.storage).bytes }))),
+          segments,
+          false,
+        ),
         ...hostSystemRow(hostStorage, "host-system-storage", false),
-      ]),
-    },
-    {
-      key: "host-memory",
-      title: "HOST MEMORY",
-      usedBytes: number(hostMemory.usedBytes),
-      totalBytes: number(hostMemory.totalBytes),
-      segments: hostMemorySegments,
-      rows: ordered([
-        ...projects.map((project) => {
-          const name = text(project.projectName);
-          const memory = record(project.memory);
-          return {
-            key: name,
-            label: name,
-            bytes: number(memory.usageBytes) ?? 0,
-            percent: usedPercent(hostMemorySegments, name),
-            memoryUsed: bytesText(memory.usageBytes),
-            memoryAllocated: bytesText(memory.allocatedBytes),
-          };
-        }),
+      ],
+    ),
+    card(
+      "host-memory",
+      "HOST MEMORY",
+      hostMemory,
+      hostMemory.usedBytes,
+      hostMemory.totalBytes,
+      (segments) => [
+        ...rowsOf(
+          projects.map((entry) => project(entry, projectMemory)),
+          segments,
+          true,
+        ),
         ...hostSystemRow(hostMemory, "host-system-memory", true),
-      ]),
-    },
-    {
-      key: "stack-storage",
-      title: `${projectName} STORAGE`,
-      usedBytes: number(stackStorage.bytes),
-      totalBytes: number(stackStorage.barTotalBytes) ?? number(stackStorage.bytes),
-      segments: stackStorageSegments,
-      rows: ordered(
-        services.map((service) => ({
-          key: serviceKey(service),
-          label: text(service.service),
-          bytes: number(service.storageBytes) ?? 0,
-          percent: usedPercent(stackStorageSegments, serviceKey(service)),
-        })),
-      ),
-    },
-    {
-      key: "stack-memory",
-      title: `${projectName} MEMORY`,
-      usedBytes: number(stackMemory.usageBytes),
-      totalBytes:
-        number(stackMemory.barTotalBytes) ??
-        number(stackMemory.allocatedBytes) ??
-        number(hostMemory.totalBytes),
-      segments: stackMemorySegments,
-      rows: ordered(
-        services.map((service) => ({
-          key: serviceKey(service),
-          label: text(service.service),
-          bytes: number(service.memoryUsageBytes) ?? 0,
-          percent: usedPercent(stackMemorySegments, serviceKey(service)),
-          memoryUsed: bytesText(service.memoryUsageBytes),
-          memoryAllocated: bytesText(service.memoryAllocatedBytes),
-        })),
-      ),
-    },
+      ],
+    ),
+    card(
+      "stack-storage",
+      `${projectName} STORAGE`,
+      stackStorage,
+      stackStorage.bytes,
+      stackStorage.barTotalBytes ?? stackStorage.bytes,
+      (segments) =>
+        rowsOf(
+          services.map((entry) => service(entry, () => ({ bytes: entry.storageBytes }))),
+          segments,
+          false,
+        ),
+    ),
+    card(
+      "stack-memory",
+      `${projectName} MEMORY`,
+      stackMemory,
+      stackMemory.usageBytes,
+      number(stackMemory.barTotalBytes) ?? number(stackMemory.allocatedBytes) ?? hostMemory.totalBytes,
+      (segments) =>
+        rowsOf(
+          services.map((entry) => service(entry, serviceMemory)),
+          segments,
+          true,
+        ),
+    ),
   ];
 }

@@ -24,6 +24,8 @@ export interface PagedRows {
 // Module constants: a load's start value must stay the same object between renders.
 const noPage: PagedRows = { rows: [], total: 0, page: 1, showChart: false, chart: null };
 const noStaff: Rec[] = [];
+const backupKeys = ["backup_docs", "backup_total", "show_backup_chart", "backup_chart"] as const;
+const snapshotKeys = ["snapshot_docs", "snapshot_total", "show_activity_chart", "snapshot_chart"] as const;
 
 /**
  * The six loads of the System page, each with its own loading flag. A load keeps what it
@@ -64,33 +66,31 @@ export function useSystemData(category: SystemCategory) {
   const [staff, loadStaffWith] = useLoad<Rec[]>(noStaff, false);
   const [mountAction, setMountAction] = useState<"mounting" | "unmounting" | null>(null);
 
+  // One page of a paged list: its rows, total, chart flag and chart under the answer's keys.
+  const pageOf = useCallback(
+    async (
+      path: string,
+      page: number,
+      [docs, count, show, chart]: readonly [string, string, string, string],
+    ) => {
+      const answer = await postFetch<Rec>(path, { page });
+      return {
+        rows: rows(answer[docs]),
+        total: total(answer[count]),
+        page,
+        showChart: answer[show] === true,
+        chart: record(answer[chart]),
+      };
+    },
+    [postFetch],
+  );
   const loadBackups = useCallback(
-    (page: number) =>
-      loadBackupsWith(async () => {
-        const answer = await postFetch<Rec>("api/systemBackupsFetch", { page });
-        return {
-          rows: rows(answer.backup_docs),
-          total: total(answer.backup_total),
-          page,
-          showChart: answer.show_backup_chart === true,
-          chart: record(answer.backup_chart),
-        };
-      }),
-    [loadBackupsWith, postFetch],
+    (page: number) => loadBackupsWith(() => pageOf("api/systemBackupsFetch", page, backupKeys)),
+    [loadBackupsWith, pageOf],
   );
   const loadSnapshots = useCallback(
-    (page: number) =>
-      loadSnapshotsWith(async () => {
-        const answer = await postFetch<Rec>("api/systemSnapshotsFetch", { page });
-        return {
-          rows: rows(answer.snapshot_docs),
-          total: total(answer.snapshot_total),
-          page,
-          showChart: answer.show_activity_chart === true,
-          chart: record(answer.snapshot_chart),
-        };
-      }),
-    [loadSnapshotsWith, postFetch],
+    (page: number) => loadSnapshotsWith(() => pageOf("api/systemSnapshotsFetch", page, snapshotKeys)),
+    [loadSnapshotsWith, pageOf],
   );
   const loadDrive = useCallback(
     () => loadDriveWith(async () => record((await postFetch<Rec>("api/systemDriveFetch", {})).drive_data)),

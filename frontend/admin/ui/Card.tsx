@@ -40,8 +40,3 @@ export function Stat({ label, value }: { label: string; value: ReactNode }) {
     </div>
   );
 }
-
-/** The divider at a right column's left edge that drags its width. */
-export function ColumnDivider({ onPointerDown }: { onPointerDown: (event: React.PointerEvent) => void }) {
-  return <div className="os-admin-divider" onPointerDown={onPointerDown} aria-hidden="true" />;
-}
