@@ -54,5 +54,31 @@ TEST(ContentSecurityPolicy, LetsThePageReachTheSupportServer) {
             std::string::npos);
 }
 
+// The map's worker fetches the style, tiles and sprites itself; it runs under the same policy.
+TEST(ContentSecurityPolicy, LetsTheHostedMapStyleLoadFromItsOrigins) {
+  const struct {
+    const char* name;
+    std::optional<MapSettings> map;
+    const char* images;
+    const char* connections;
+  } cases[] = {
+      {"no map settings: the offline style needs nothing", std::nullopt,
+       "img-src 'self' data: blob:", "connect-src 'self'"},
+      {"the style's origin and the tile origin, each once",
+       MapSettings{.style = "https://maps.example/styles/ops.json",
+                   .access_token = "pk.abc",
+                   .origins = {"https://maps.example", "https://tiles.maps.example"}},
+       "img-src 'self' data: blob: https://maps.example https://tiles.maps.example",
+       "connect-src 'self' https://maps.example https://tiles.maps.example"},
+  };
+  for (const auto& c : cases) {
+    EnvironmentAddresses environments;
+    environments.map = c.map;
+    EXPECT_EQ(content_security_policy(environments),
+              std::string(kFixed) + c.images + "; " + c.connections + "; frame-src 'none'; object-src 'none'")
+        << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace quorvel
