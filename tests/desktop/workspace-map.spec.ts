@@ -1,0 +1,96 @@
+import { expect, test } from "@playwright/test";
+import { type StartedServer, startServer } from "../../tools/local-server/test-support/startServer.mjs";
+import type { DesktopApp } from "../support/desktopApp";
+import { waitFor } from "../support/display";
+import {
+  boundsOf,
+  type Camera,
+  coloursAt,
+  emptySpot,
+  inOpenArea,
+  isBackground,
+  isPoint,
+  locationsIn,
+  pointOf,
+  type Rect,
+  screenPicture,
+  spotOf,
+} from "../support/mapView";
+import { homeForServer, startSignedIn } from "../support/signedInDesktop";
+import { theOnlyWindow, windowOrigin } from "../support/x11";
+
+// The location map in the app's own web view, which starts without the compositing WebGL
+// needs: the map turns it on and draws with the map renderer, and the X screen shows the
+// points' colour where the locations are and the offline style's ground between them.
+
+let server: StartedServer;
+let home: { home: string; remove(): void };
+let app: DesktopApp;
+
+test.beforeAll(async () => {
+  server = await startServer();
+  home = homeForServer(server);
+  app = await startSignedIn(server, home.home, { os_dock_capacity: "1", os_data_left_width: "900" });
+});
+test.afterAll(async () => {
+  await app?.stop();
+  await server?.stop();
+  home?.remove();
+});
+
+async function adminToken(): Promise<string> {
+  const snapshot = (await app.call("shell", "token_store_snapshot")) as { value: Record<string, string> };
+  return snapshot.value.localAccessToken ?? "";
+}
+
+async function post(path: string, body: unknown): Promise<Record<string, unknown>> {
+  const answer = await fetch(`${server.baseUrl}${path}`, {
+    method: "POST",
+    headers: { "Content-Type": "application/json", Authorization: `Bearer ${await adminToken()}` },
+    body: JSON.stringify(body),
+  });
+  expect(answer.status).toBe(200);
+  return (await answer.json()) as Record<string, unknown>;
+}
+
+test("the map draws the locations of the view in the app's window", async () => {
+  // The user's lookup becomes the locations in the map style; the app opens on it.
+  const { lookupDoc } = await post("api/getLookup", {
+    lookup: { lookup_section: "Warehouse", lookup_entity: "location" },
+  });
+  await post("api/setLookupViewStyle", {
+    lookup_id: (lookupDoc as { _id: string })._id,
+    view_style: "map_view",
+  });
+  await app.navigate("app://main/index.html");
+  await waitFor(
+    () => app.execute<boolean>("return Number(document.querySelector('.wm__map')?.dataset.drawn) > 0"),
+    30_000,
+  );
+
+  const view = await app.execute<{ drawing: string; camera: Camera; rect: Rect }>(`
+    const map = document.querySelector(".wm__map");
+    const { x, y, width, height } = map.getBoundingClientRect();
+    return { drawing: map.dataset.drawing, camera: JSON.parse(map.dataset.camera), rect: { x, y, width, height } };`);
+  expect(view.drawing).toBe("webgl");
+  const origin = await windowOrigin(app.display.display, await theOnlyWindow(app.display.display, "Quorvel"));
+  const onScreen: Rect = { ...view.rect, x: view.rect.x + origin.x, y: view.rect.y + origin.y };
+  const locations = await locationsIn(server.baseUrl, await adminToken(), boundsOf(view.camera, view.rect));
+  const spots = locations.flatMap((location) => {
+    const point = pointOf(location);
+    const spot = point && spotOf(point, view.camera, onScreen);
+    return spot && inOpenArea(spot, onScreen) ? [spot] : [];
+  });
+  expect(spots.length).toBeGreaterThanOrEqual(3);
+  const ground = emptySpot(spots, onScreen);
+  // The web view paints the composited frame a moment after the page has drawn it.
+  await expect
+    .poll(async () => {
+      const colours = await coloursAt(await screenPicture(app.display.display), [...spots, ground]);
+      return {
+        points: colours.slice(0, -1).filter(isPoint).length,
+        ground: isBackground(colours.at(-1) ?? [0, 0, 0]),
+      };
+    })
+    .toEqual({ points: spots.length, ground: true });
+});
