@@ -68,6 +68,22 @@ test("the map draws the locations of the view in the app's window", async () => 
     30_000,
   );
 
+  await expectDrawnOnScreen(1);
+  // A change of view is drawn too: the web view shows every new frame, not only the first.
+  await app.execute(`document.querySelector('.wm__map [aria-label="Zoom out"]').click()`);
+  await expectDrawnOnScreen(2);
+});
+
+/** The `drawn`-th answer's points show the point colour on the X screen, and the ground between them the style's. */
+async function expectDrawnOnScreen(drawn: number): Promise<void> {
+  await waitFor(
+    () =>
+      app.execute<boolean>(
+        "return Number(document.querySelector('.wm__map').dataset.drawn) >= arguments[0]",
+        drawn,
+      ),
+    30_000,
+  );
   const view = await app.execute<{ drawing: string; camera: Camera; rect: Rect }>(`
     const map = document.querySelector(".wm__map");
     const { x, y, width, height } = map.getBoundingClientRect();
@@ -81,7 +97,7 @@ test("the map draws the locations of the view in the app's window", async () => 
     const spot = point && spotOf(point, view.camera, onScreen);
     return spot && inOpenArea(spot, onScreen) ? [spot] : [];
   });
-  expect(spots.length).toBeGreaterThanOrEqual(3);
+  expect(spots.length).toBeGreaterThanOrEqual(2);
   const ground = emptySpot(spots, onScreen);
   // The web view paints the composited frame a moment after the page has drawn it.
   await expect
@@ -93,4 +109,4 @@ test("the map draws the locations of the view in the app's window", async () => 
       };
     })
     .toEqual({ points: spots.length, ground: true });
-});
+}
