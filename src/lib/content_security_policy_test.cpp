@@ -8,6 +8,11 @@ namespace {
 constexpr const char* kFixed =
     "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self' 'unsafe-inline'; ";
 
+// The whole header with these two directives between the fixed ones.
+std::string policy_with(const char* images, const char* connections) {
+  return std::string(kFixed) + images + "; " + connections + "; frame-src 'none'; object-src 'none'";
+}
+
 TEST(ContentSecurityPolicy, LetsThePageReachOnlyTheConfiguredEnvironmentsOrigins) {
   struct Case {
     const char* name;
@@ -38,9 +43,7 @@ TEST(ContentSecurityPolicy, LetsThePageReachOnlyTheConfiguredEnvironmentsOrigins
   for (const auto& c : cases) {
     EnvironmentAddresses environments;
     environments.addresses = c.addresses;
-    EXPECT_EQ(content_security_policy(environments),
-              std::string(kFixed) + c.images + "; " + c.connections + "; frame-src 'none'; object-src 'none'")
-        << c.name;
+    EXPECT_EQ(content_security_policy(environments), policy_with(c.images, c.connections)) << c.name;
   }
 }
 
@@ -74,9 +77,7 @@ TEST(ContentSecurityPolicy, LetsTheHostedMapStyleLoadFromItsOrigins) {
   for (const auto& c : cases) {
     EnvironmentAddresses environments;
     environments.map = c.map;
-    EXPECT_EQ(content_security_policy(environments),
-              std::string(kFixed) + c.images + "; " + c.connections + "; frame-src 'none'; object-src 'none'")
-        << c.name;
+    EXPECT_EQ(content_security_policy(environments), policy_with(c.images, c.connections)) << c.name;
   }
 }
 

@@ -3,18 +3,23 @@ import { type LandShapes, landShapes } from "./landShapes";
 import { noPoints, type PointCollection } from "./locationFeatures";
 import { type CircleStyle, MAP_START, OFFLINE_COLOURS, POINT_LAYERS } from "./mapLayers";
 import type { MapHandlers, MapSurface } from "./mapSurface";
-import { fromScreen, type LngLat, MAX_ZOOM, MIN_ZOOM, type Pixel, toScreen, viewBounds } from "./mercator";
+import {
+  fromScreen,
+  type LngLat,
+  MAX_ZOOM,
+  MIN_ZOOM,
+  type Pixel,
+  project,
+  toScreen,
+  viewBounds,
+} from "./mercator";
 
 type Ring = LngLat[];
 interface Shape {
   rings: Ring[];
-  west: number;
-  south: number;
-  east: number;
-  north: number;
 }
 
-/** The land's polygons as rings with their extent, so shapes out of view are skipped. */
+/** The land's polygons as rings. */
 function shapesOf(land: LandShapes): Shape[] {
   const features = land.type === "FeatureCollection" ? land.features : [land];
   const polygons = features.flatMap((f) =>
@@ -24,32 +29,47 @@ function shapesOf(land: LandShapes): Shape[] {
         ? f.geometry.coordinates
         : [],
   );
-  return polygons.map((polygon) => {
-    const rings = polygon as Ring[];
-    const outer = rings[0] ?? [];
-    const longitudes = outer.map((p) => p[0]);
-    const latitudes = outer.map((p) => p[1]);
-    return {
-      rings,
-      west: Math.min(...longitudes),
-      east: Math.max(...longitudes),
-      south: Math.min(...latitudes),
-      north: Math.max(...latitudes),
-    };
-  });
+  return polygons.map((polygon) => ({ rings: polygon as Ring[] }));
 }
 
-function drawCircle(context: CanvasRenderingContext2D, [x, y]: Pixel, style: CircleStyle): void {
-  context.beginPath();
-  context.arc(x, y, style.radius, 0, 2 * Math.PI);
+/** One layer's circles as one path, filled and outlined once: thousands of points cost two draws. */
+function drawCircles(context: CanvasRenderingContext2D, spots: Pixel[], style: CircleStyle): void {
+  if (spots.length === 0) return;
+  const circles = new Path2D();
+  for (const [x, y] of spots) {
+    circles.moveTo(x + style.radius, y);
+    circles.arc(x, y, style.radius, 0, 2 * Math.PI);
+  }
   context.globalAlpha = style.fillOpacity;
   context.fillStyle = style.fill;
-  context.fill();
+  context.fill(circles);
   context.globalAlpha = style.outlineOpacity;
   context.lineWidth = style.outlineWidth;
   context.strokeStyle = style.outline;
-  context.stroke();
+  context.stroke(circles);
   context.globalAlpha = 1;
+}
+
+/** Panning further than this from where the land's path was built builds it again (canvas coordinates are floats). */
+const LAND_PATH_REACH = 16384;
+
+/**
+ * The land as one path in world pixels at a zoom, relative to `origin` so the numbers stay
+ * small: built once per zoom and place, moved (not rebuilt) by panning.
+ */
+function landPath(shapes: Shape[], zoom: number, [ox, oy]: Pixel): Path2D {
+  const path = new Path2D();
+  for (const shape of shapes) {
+    for (const ring of shape.rings) {
+      ring.forEach((point, index) => {
+        const [x, y] = project(point, zoom);
+        if (index === 0) path.moveTo(x - ox, y - oy);
+        else path.lineTo(x - ox, y - oy);
+      });
+      path.closePath();
+    }
+  }
+  return path;
 }
 
 const WHEEL_ZOOM_STEP = 0.5;
@@ -80,6 +100,7 @@ export async function createCanvasSurface(
   let points = noPoints();
   let highlight = noPoints();
   let frame = 0;
+  let land = { zoom: Number.NaN, origin: [0, 0] as Pixel, path: new Path2D() };
   const size = () => ({ width: container.clientWidth, height: container.clientHeight });
   const screen = (point: LngLat) => {
     const { width, height } = size();
@@ -98,31 +119,31 @@ export async function createCanvasSurface(
     context.setTransform(ratio, 0, 0, ratio, 0, 0);
     context.fillStyle = OFFLINE_COLOURS.water;
     context.fillRect(0, 0, width, height);
-    const { sw, ne } = viewBounds(center, zoom, width, height);
-    context.beginPath();
-    for (const shape of shapes) {
-      if (shape.east < sw[0] || shape.west > ne[0] || shape.north < sw[1] || shape.south > ne[1]) continue;
-      for (const ring of shape.rings) {
-        ring.forEach((point, index) => {
-          const [x, y] = screen(point);
-          if (index === 0) context.moveTo(x, y);
-          else context.lineTo(x, y);
-        });
-        context.closePath();
-      }
-    }
+    const [cx, cy] = project(center, zoom);
+    const [ox, oy] = land.origin;
+    if (land.zoom !== zoom || Math.abs(cx - ox) > LAND_PATH_REACH || Math.abs(cy - oy) > LAND_PATH_REACH)
+      land = { zoom, origin: [cx, cy], path: landPath(shapes, zoom, [cx, cy]) };
+    context.setTransform(
+      ratio,
+      0,
+      0,
+      ratio,
+      ratio * (width / 2 - (cx - land.origin[0])),
+      ratio * (height / 2 - (cy - land.origin[1])),
+    );
     context.fillStyle = OFFLINE_COLOURS.land;
-    context.fill("evenodd");
+    context.fill(land.path, "evenodd");
     context.lineWidth = 0.8;
     context.strokeStyle = OFFLINE_COLOURS.coast;
-    context.stroke();
-    for (const [collection, style] of [
-      [points, POINT_LAYERS.points.style],
-      [highlight, POINT_LAYERS.highlight.style],
-    ] as const) {
-      for (const feature of collection.features)
-        drawCircle(context, screen(feature.geometry.coordinates), style);
-    }
+    context.stroke(land.path);
+    context.setTransform(ratio, 0, 0, ratio, 0, 0);
+    const reach = POINT_LAYERS.highlight.style.radius * 2;
+    const inView = (collection: PointCollection) =>
+      collection.features
+        .map((feature) => screen(feature.geometry.coordinates))
+        .filter(([x, y]) => x > -reach && y > -reach && x < width + reach && y < height + reach);
+    drawCircles(context, inView(points), POINT_LAYERS.points.style);
+    drawCircles(context, inView(highlight), POINT_LAYERS.highlight.style);
   }
   const redraw = () => {
     frame ||= requestAnimationFrame(draw);
