@@ -6,6 +6,7 @@ import { test } from "@playwright/test";
 import { type StartedServer, startServer } from "../../tools/local-server/test-support/startServer.mjs";
 import type { DesktopApp } from "../support/desktopApp";
 import { repoRoot } from "../support/desktopApp";
+import { openMapInApp } from "../support/desktopMap";
 import { waitFor } from "../support/display";
 import { appProcessOn, memoryKiB, processTree } from "../support/processes";
 import { printTable, summarise } from "../support/report";
@@ -57,16 +58,6 @@ test.afterAll(async () => {
 const pssMiB = (pid: number) =>
   processTree(pid).reduce((sum, info) => sum + memoryKiB(info.pid).pss, 0) / 1024;
 
-async function post(path: string, body: unknown): Promise<Record<string, unknown>> {
-  const { value } = (await app.call("shell", "token_store_snapshot")) as { value: Record<string, string> };
-  const answer = await fetch(`${server.baseUrl}${path}`, {
-    method: "POST",
-    headers: { "Content-Type": "application/json", Authorization: `Bearer ${value.localAccessToken}` },
-    body: JSON.stringify(body),
-  });
-  return (await answer.json()) as Record<string, unknown>;
-}
-
 const drawnCount = () =>
   app.execute<number>("return Number(document.querySelector('.wm__map')?.dataset.drawn ?? 0)");
 
@@ -77,15 +68,8 @@ test("map: move end to points drawn, frames while panning, memory", async () => 
   await new Promise((resolve) => setTimeout(resolve, 2000));
   const listMemory = pssMiB(pid);
 
-  const { lookupDoc } = await post("api/getLookup", {
-    lookup: { lookup_section: "Warehouse", lookup_entity: "location" },
-  });
-  await post("api/setLookupViewStyle", {
-    lookup_id: (lookupDoc as { _id: string })._id,
-    view_style: "map_view",
-  });
   const opened = Date.now();
-  await app.navigate("app://main/index.html");
+  await openMapInApp(app, server);
   await waitFor(async () => (await drawnCount()) >= 1, 60_000);
   const firstDraw = Date.now() - opened;
   const { drawing, count } = await app.execute<{ drawing: string; count: string }>(

@@ -1,6 +1,7 @@
 import { expect, test } from "@playwright/test";
 import { type StartedServer, startServer } from "../../tools/local-server/test-support/startServer.mjs";
 import type { DesktopApp } from "../support/desktopApp";
+import { appToken, openMapInApp } from "../support/desktopMap";
 import { waitFor } from "../support/display";
 import {
   boundsOf,
@@ -38,36 +39,8 @@ test.afterAll(async () => {
   home?.remove();
 });
 
-async function adminToken(): Promise<string> {
-  const snapshot = (await app.call("shell", "token_store_snapshot")) as { value: Record<string, string> };
-  return snapshot.value.localAccessToken ?? "";
-}
-
-async function post(path: string, body: unknown): Promise<Record<string, unknown>> {
-  const answer = await fetch(`${server.baseUrl}${path}`, {
-    method: "POST",
-    headers: { "Content-Type": "application/json", Authorization: `Bearer ${await adminToken()}` },
-    body: JSON.stringify(body),
-  });
-  expect(answer.status).toBe(200);
-  return (await answer.json()) as Record<string, unknown>;
-}
-
 test("the map draws the locations of the view in the app's window", async () => {
-  // The user's lookup becomes the locations in the map style; the app opens on it.
-  const { lookupDoc } = await post("api/getLookup", {
-    lookup: { lookup_section: "Warehouse", lookup_entity: "location" },
-  });
-  await post("api/setLookupViewStyle", {
-    lookup_id: (lookupDoc as { _id: string })._id,
-    view_style: "map_view",
-  });
-  await app.navigate("app://main/index.html");
-  await waitFor(
-    () => app.execute<boolean>("return Number(document.querySelector('.wm__map')?.dataset.drawn) > 0"),
-    30_000,
-  );
-
+  await openMapInApp(app, server);
   await expectDrawnOnScreen(1);
   // A change of view is drawn too: the web view shows every new frame, not only the first.
   await app.execute(`document.querySelector('.wm__map [aria-label="Zoom out"]').click()`);
@@ -82,7 +55,8 @@ async function expectDrawnOnScreen(drawn: number): Promise<void> {
         "return Number(document.querySelector('.wm__map').dataset.drawn) >= arguments[0]",
         drawn,
       ),
-    30_000,
+    // The first draw fetches the renderer and the land and starts its worker: slow on a busy machine.
+    60_000,
   );
   const view = await app.execute<{ drawing: string; camera: Camera; rect: Rect }>(`
     const map = document.querySelector(".wm__map");
@@ -91,7 +65,7 @@ async function expectDrawnOnScreen(drawn: number): Promise<void> {
   expect(view.drawing).toBe("webgl");
   const origin = await windowOrigin(app.display.display, await theOnlyWindow(app.display.display, "Quorvel"));
   const onScreen: Rect = { ...view.rect, x: view.rect.x + origin.x, y: view.rect.y + origin.y };
-  const locations = await locationsIn(server.baseUrl, await adminToken(), boundsOf(view.camera, view.rect));
+  const locations = await locationsIn(server.baseUrl, await appToken(app), boundsOf(view.camera, view.rect));
   const spots = locations.flatMap((location) => {
     const point = pointOf(location);
     const spot = point && spotOf(point, view.camera, onScreen);

@@ -58,14 +58,13 @@ try {
   const { db } = openDatabase(dataDir);
   await seedDatabase(db, catalog, settings);
   const perCity = Math.floor((locations * 0.7) / places.length);
-  places.forEach((city, index) =>
+  for (const [index, city] of places.entries())
     addBenchLocations(
       db,
       perCity,
       { west: city.lng - 0.5, south: city.lat - 0.4, east: city.lng + 0.5, north: city.lat + 0.4 },
       index + 1,
-    ),
-  );
+    );
   addBenchLocations(
     db,
     locations - perCity * places.length,
