@@ -40,6 +40,13 @@ std::string content_security_policy(const EnvironmentAddresses& environments) {
   if (environments.support_address) {
     if (auto support = parse_web_address(*environments.support_address)) allow_server(connections, *support);
   }
+  // The hosted map style, its tiles, sprites and glyphs: fetched by the page and the map's worker.
+  if (environments.map) {
+    for (const auto& origin : environments.map->origins) {
+      add_once(connections, origin);
+      add_once(images, origin);
+    }
+  }
   return "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self' 'unsafe-inline'; " +
          directive("img-src", images) + "; " + directive("connect-src", connections) +
          "; frame-src 'none'; object-src 'none'";

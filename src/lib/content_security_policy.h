@@ -9,7 +9,8 @@
 namespace quorvel {
 
 // The header's text for these environments: each API address's origin may be fetched
-// (http or https), reached by WebSocket (ws or wss alike) and shown as a picture.
+// (http or https), reached by WebSocket (ws or wss alike) and shown as a picture; the hosted
+// map style's origins may be fetched and shown as pictures.
 std::string content_security_policy(const EnvironmentAddresses& environments);
 
 }  // namespace quorvel

@@ -8,6 +8,11 @@ namespace {
 constexpr const char* kFixed =
     "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self' 'unsafe-inline'; ";
 
+// The whole header with these two directives between the fixed ones.
+std::string policy_with(const char* images, const char* connections) {
+  return std::string(kFixed) + images + "; " + connections + "; frame-src 'none'; object-src 'none'";
+}
+
 TEST(ContentSecurityPolicy, LetsThePageReachOnlyTheConfiguredEnvironmentsOrigins) {
   struct Case {
     const char* name;
@@ -38,9 +43,7 @@ TEST(ContentSecurityPolicy, LetsThePageReachOnlyTheConfiguredEnvironmentsOrigins
   for (const auto& c : cases) {
     EnvironmentAddresses environments;
     environments.addresses = c.addresses;
-    EXPECT_EQ(content_security_policy(environments),
-              std::string(kFixed) + c.images + "; " + c.connections + "; frame-src 'none'; object-src 'none'")
-        << c.name;
+    EXPECT_EQ(content_security_policy(environments), policy_with(c.images, c.connections)) << c.name;
   }
 }
 
@@ -52,6 +55,30 @@ TEST(ContentSecurityPolicy, LetsThePageReachTheSupportServer) {
                 .find("connect-src 'self' http://127.0.0.1:7300 ws://127.0.0.1:7300 http://127.0.0.1:7310 "
                       "ws://127.0.0.1:7310;"),
             std::string::npos);
+}
+
+// The map's worker fetches the style, tiles and sprites itself; it runs under the same policy.
+TEST(ContentSecurityPolicy, LetsTheHostedMapStyleLoadFromItsOrigins) {
+  const struct {
+    const char* name;
+    std::optional<MapSettings> map;
+    const char* images;
+    const char* connections;
+  } cases[] = {
+      {"no map settings: the offline style needs nothing", std::nullopt,
+       "img-src 'self' data: blob:", "connect-src 'self'"},
+      {"the style's origin and the tile origin, each once",
+       MapSettings{.style = "https://maps.example/styles/ops.json",
+                   .access_token = "pk.abc",
+                   .origins = {"https://maps.example", "https://tiles.maps.example"}},
+       "img-src 'self' data: blob: https://maps.example https://tiles.maps.example",
+       "connect-src 'self' https://maps.example https://tiles.maps.example"},
+  };
+  for (const auto& c : cases) {
+    EnvironmentAddresses environments;
+    environments.map = c.map;
+    EXPECT_EQ(content_security_policy(environments), policy_with(c.images, c.connections)) << c.name;
+  }
 }
 
 }  // namespace

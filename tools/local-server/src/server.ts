@@ -22,6 +22,7 @@ import { LookupService } from "./lookups/service.ts";
 import { registerAttachmentRoutes } from "./routes/attachments.ts";
 import { registerAuthRoutes } from "./routes/auth.ts";
 import { registerDocumentRoutes } from "./routes/documents.ts";
+import { registerLocationRoutes } from "./routes/locations.ts";
 import { registerUserListRoutes } from "./routes/userLists.ts";
 import { registerWorkspaceRoutes } from "./routes/workspace.ts";
 import { registerZoneRoutes } from "./routes/zones.ts";
@@ -84,6 +85,7 @@ export async function startServer(settings: Settings): Promise<RunningServer> {
   registerDocumentRoutes(services);
   registerUserListRoutes(services);
   registerZoneRoutes(services);
+  registerLocationRoutes(services);
   registerAttachmentRoutes(services, settings);
   const administration = startAdministration(services, settings.dataDir, settings.admin);
 

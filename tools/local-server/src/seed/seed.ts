@@ -6,6 +6,7 @@ import { type Catalog, defaultDataRoot, type JsonObject } from "../catalog.ts";
 import type { Db } from "../database.ts";
 import { type Author, DocumentStore, type StoredDocument } from "../documents/store.ts";
 import type { Settings } from "../settings.ts";
+import { seedMapLocations } from "./mapLocationsSeed.ts";
 import { SeededRandom, seededIds } from "./random.ts";
 import { seedUserLists } from "./userListsSeed.ts";
 
@@ -518,6 +519,7 @@ export async function seedDatabase(
     seed.pastedItem();
     // Last, so that the records before them come out as they always have.
     seed.zones();
+    seedMapLocations(db, catalog, authors[0], new Date(anchor - 400 * dayMs).toISOString());
     seedUserLists(db, authors, anchor);
     db.prepare("INSERT INTO meta (key, value) VALUES ('seeded', ?)").run(new Date().toISOString());
   })();
