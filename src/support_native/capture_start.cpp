@@ -18,12 +18,12 @@ std::filesystem::path temporary_folder() {
 platform::FrameConsumerFactory frame_handlers_for(const NativeSupportSession& session, const Diagnostics& diagnostics) {
   SampleWriter writer{session.track,           session.first_frame_sent, session.liveness,
                       session.samples_dropped, session.keyframe_wanted,  diagnostics};
-  return [runtime = session.runtime, writer = std::move(writer), save_next_frame = session.save_next_frame,
+  return [sample_writes = session.sample_writes, writer = std::move(writer), save_next_frame = session.save_next_frame,
           diagnostics]() -> Result<std::unique_ptr<platform::FrameConsumer>> {
     auto encoder = H264Encoder::create();
     if (!encoder) return fail(encoder.error());
-    auto send = [runtime, writer](std::vector<std::uint8_t> access_unit, bool keyframe) {
-      write_sample(*runtime, writer, std::move(access_unit), keyframe);
+    auto send = [sample_writes, writer](std::vector<std::uint8_t> access_unit, bool keyframe) {
+      write_sample(*sample_writes, writer, std::move(access_unit), keyframe);
     };
     FrameHandlerContext context{.diagnostics = diagnostics,
                                 .save_next_frame = save_next_frame,

@@ -108,8 +108,9 @@ Result<PeerSetup> create_peer_and_offer(const NativeSessionConfig& config, const
   return PeerSetup{std::move(peer).value(), std::move(track).value(), std::move(offer)};
 }
 
-void write_sample(TaskRunner& runtime, SampleWriter writer, std::vector<std::uint8_t> access_unit, bool keyframe) {
-  runtime.post([writer = std::move(writer), bytes = std::move(access_unit), keyframe]() mutable {
+void write_sample(SerialWorker& sample_writes, SampleWriter writer, std::vector<std::uint8_t> access_unit,
+                  bool keyframe) {
+  sample_writes.post([writer = std::move(writer), bytes = std::move(access_unit), keyframe]() mutable {
     const std::lock_guard live(writer.liveness->mutex);
     if (!writer.liveness->live) return;
     const auto& diagnostics = writer.diagnostics;

@@ -59,7 +59,6 @@ CommandResult create_offer(const CommandCall& call) {
   if (!setup) return fail(setup.error());
 
   NativeSupportSession session;
-  session.runtime = &call.services.runtime;
   session.window = call.window;
   session.session_id = config.session_id;
   session.peer = setup.value().peer;
@@ -119,9 +118,9 @@ CommandResult save_next_frame(const CommandCall& call) {
 CommandResult stop(const CommandCall& call) {
   auto& state = state_of(call);
   const auto cleared = state.active_session_id.update([](auto& id) { id.reset(); });
-  // The session is ended even when the id slot is broken, so that its capture thread
-  // never outlives the runtime it posts to; the broken slot is still reported. A broken
-  // session slot counts as empty.
+  // The session is ended even when the id slot is broken, so that its capture thread is
+  // never left running; the broken slot is still reported. A broken session slot counts
+  // as empty.
   std::optional<NativeSupportSession> taken;
   (void)state.session.update([&](auto& slot) { taken = std::exchange(slot, std::nullopt); });
   if (taken) end_session(std::move(*taken), call.services.events);
