@@ -64,6 +64,8 @@ struct SessionLiveness {
 };
 
 struct NativeSupportSession {
+  // The state's generation when the offer for this session began (see NativeSupportState).
+  std::uint64_t generation = 0;
   // Sample writes run here one at a time, in the order the frames were encoded: an
   // access unit written out of order corrupts the agent's picture until the next intra
   // picture. Shared with the capture's frame handler; the jobs themselves do not hold it.
@@ -87,6 +89,10 @@ struct NativeSupportSession {
 struct NativeSupportState {
   GuardedSlot<std::optional<std::string>> active_session_id;
   GuardedSlot<std::optional<NativeSupportSession>> session;
+  // Raised by every offer and every stop. A command that waited (for webrtcbin) goes on
+  // only while the generation it began in is still current, so a stop or a newer offer
+  // that came meanwhile is never undone by a session stored or started after it.
+  std::atomic<std::uint64_t> generation{0};
 };
 
 }  // namespace quorvel::support

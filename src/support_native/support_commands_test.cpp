@@ -495,5 +495,27 @@ TEST_F(StreamingSession, SessionsInARowLeaveNoThreadsBehind) {
   EXPECT_LE(thread_count(), before);                 // streaming threads return to GStreamer's pool
 }
 
+// The page stops a session whose offer is still being made (the user pressed the
+// button, or the server ended it): the offer must not store it afterwards, and its peer
+// must not stay open gathering candidates.
+TEST_F(SupportCommands, AStopWhileTheOfferIsMadeLeavesNoSessionBehind) {
+  const auto threads_before = webrtcbin_threads();
+  std::promise<CommandResult> stopped;
+  events.listener = [&](std::string_view name, const nlohmann::ordered_json& payload) {
+    if (name != "support:diagnostic" || payload["stage"] != "webrtc:offer-created") return;
+    // On the offer's own thread, between its steps: the stop runs on another worker.
+    table.dispatch("native_support_stop", "{}", window.handle(),
+                   [&](CommandResult result) { stopped.set_value(std::move(result)); });
+    stopped.get_future().wait();
+  };
+  auto offered = call("native_support_create_offer", R"({"config":{"sessionId":"s-1","iceServers":[]}})");
+  events.listener = nullptr;
+  ASSERT_FALSE(offered);
+  EXPECT_EQ(offered.error(), "Native support session is not active");
+  EXPECT_EQ(call("native_support_save_next_frame").error(), "Native support session is not active");
+  EXPECT_EQ(count("support:stopped"), 0) << "nothing was stored for the stop to end";
+  EXPECT_TRUE(eventually([&] { return webrtcbin_threads() == threads_before; })) << "the peer was left open";
+}
+
 }  // namespace
 }  // namespace quorvel::support
