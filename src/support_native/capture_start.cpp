@@ -9,6 +9,17 @@ namespace quorvel::support {
 
 namespace {
 
+// Each step that talks to the display waits at most this long: the start runs with the
+// session lock held, so a display that never answers would otherwise hold every
+// command, the stop included.
+constexpr auto kDisplayStepDeadline = std::chrono::seconds(5);
+
+Outcome start_failed(const Diagnostics& diagnostics, const std::string& reason) {
+  std::string message = "Unable to start app-window capture: " + reason;
+  diagnostics.emit_failure("capture:failed", message, reason);
+  return fail(std::move(message));
+}
+
 std::filesystem::path temporary_folder() {
   std::error_code error;
   auto folder = std::filesystem::temp_directory_path(error);
@@ -45,7 +56,9 @@ Outcome start_capture(NativeSupportSession& session, EventSink& events) {
   const Diagnostics diagnostics(events, session.session_id);
   diagnostics.emit("capture:window-handle-found", DiagnosticStatus::Ok, "Found the app window handle for capture",
                    session.window.describe());
-  if (platform::window_passes_capture_preflight(session.window))
+  auto preflight = platform::window_passes_capture_preflight(session.window, kDisplayStepDeadline);
+  if (!preflight) return start_failed(diagnostics, preflight.error());
+  if (preflight.value())
     diagnostics.emit("capture:window-valid", DiagnosticStatus::Ok, "The app window is a valid capture target");
   else
     diagnostics.emit("capture:window-valid", DiagnosticStatus::Warning,
@@ -53,12 +66,9 @@ Outcome start_capture(NativeSupportSession& session, EventSink& events) {
                      "The native window may be frameless, hidden, or reported unusually by Windows");
   diagnostics.emit("capture:start", DiagnosticStatus::Ok, "Starting native app-window capture");
 
-  auto capture = platform::start_window_capture(session.window, frame_handlers_for(session, diagnostics));
-  if (!capture) {
-    std::string message = "Unable to start app-window capture: " + capture.error();
-    diagnostics.emit_failure("capture:failed", message, capture.error());
-    return fail(std::move(message));
-  }
+  auto capture =
+      platform::start_window_capture(session.window, frame_handlers_for(session, diagnostics), kDisplayStepDeadline);
+  if (!capture) return start_failed(diagnostics, capture.error());
   session.capture = std::move(capture).value();
   diagnostics.emit("capture:started", DiagnosticStatus::Ok, "Native app-window capture started");
   return succeeded();

@@ -13,6 +13,7 @@
 #include <future>
 
 #include "platform/gstreamer/testing/answering_peer.h"
+#include "platform/linux/testing/silent_x_server.h"
 #include "platform/linux/testing/x11_test_window.h"
 #include "support_native/capture_start.h"
 #include "support_native/native_support_state.h"
@@ -364,6 +365,44 @@ TEST_F(StreamingSession, AWindowThatCannotBeGrabbedEndsTheCaptureWithItsError) {
   EXPECT_EQ(count("capture:stats") + count("capture:failed"), after_failure) << "the capture has ended";
   ASSERT_EQ(call("native_support_stop").value(), json(nullptr));
   EXPECT_EQ(events.stages().back(), "support:stopped");
+}
+
+// The X server stops answering: the capture start, which holds the session, fails at its
+// deadline with a "capture:failed" diagnostic instead of holding every command, and a
+// stop sent meanwhile ends the session.
+TEST_F(StreamingSession, ADisplayThatNeverAnswersFailsTheCaptureStartAndLeavesTheStopWorking) {
+  auto offered = call("native_support_create_offer", R"({"config":{"sessionId":"s-1","iceServers":[]}})");
+  ASSERT_TRUE(offered);
+  auto answer = agent.answer(offered.value()["description"]["sdp"]);
+  ASSERT_TRUE(answer);
+  std::promise<CommandResult> applied;
+  std::promise<CommandResult> stopped;
+  auto applied_result = applied.get_future();
+  auto stopped_result = stopped.get_future();
+  bool answered_in_time = false;
+  bool stopped_in_time = false;
+  {
+    platform::testing::SilentXServer hung;
+    const platform::testing::DisplayOverride pointed(hung.display_name());
+    json description = {{"description", {{"type", "answer"}, {"sdp", answer.value()}}}};
+    table.dispatch("native_support_set_answer", description.dump(), window.handle(),
+                   [&](CommandResult result) { applied.set_value(std::move(result)); });
+    ASSERT_TRUE(eventually([&] { return count("capture:window-handle-found") == 1; }));
+    table.dispatch("native_support_stop", "{}", window.handle(),
+                   [&](CommandResult result) { stopped.set_value(std::move(result)); });
+    answered_in_time = applied_result.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    stopped_in_time = stopped_result.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+  }  // the silent server goes away: whatever still waits for it ends
+  EXPECT_TRUE(answered_in_time) << "the capture start waited for the display without end";
+  EXPECT_TRUE(stopped_in_time) << "the stop waited behind the capture start";
+  const auto result = applied_result.get();
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error(), "Unable to start app-window capture: Checking the app window did not finish within 5000 ms");
+  EXPECT_EQ(details_of(events, "capture:failed"),
+            std::vector<std::string>{"Checking the app window did not finish within 5000 ms"});
+  EXPECT_EQ(stopped_result.get().value(), json(nullptr));
+  EXPECT_EQ(events.stages().back(), "support:stopped");
+  EXPECT_EQ(call("native_support_save_next_frame").error(), "Native support session is not active");
 }
 
 // Blocks the thread that sends a chosen event until released or until a time passes.

@@ -158,7 +158,7 @@ void capture_times() {
         auto made = std::make_unique<TimedReads>();
         consumer = made.get();
         return std::unique_ptr<platform::FrameConsumer>(std::move(made));
-      });
+      }, std::chrono::seconds(10));
   if (!capture) {
     std::printf("capture unavailable: %s\n", capture.error().c_str());
     return;
