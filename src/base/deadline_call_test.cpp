@@ -12,11 +12,11 @@ using std::chrono::milliseconds;
 
 TEST(CallWithDeadline, GivesTheResultOrTheErrorOfTheCall) {
   EXPECT_EQ(call_with_deadline<int>([] { return Result<int>(7); }, milliseconds(10'000), "The sum").value(), 7);
-  EXPECT_EQ(call_with_deadline<int>([]() -> Result<int> { return fail("no sum"); }, milliseconds(10'000), "The sum")
-                .error(),
-            "no sum");
-  EXPECT_EQ(call_with_deadline<int>([]() -> Result<int> { throw std::runtime_error("overflow"); },
-                                    milliseconds(10'000), "The sum")
+  EXPECT_EQ(
+      call_with_deadline<int>([]() -> Result<int> { return fail("no sum"); }, milliseconds(10'000), "The sum").error(),
+      "no sum");
+  EXPECT_EQ(call_with_deadline<int>([]() -> Result<int> { throw std::runtime_error("overflow"); }, milliseconds(10'000),
+                                    "The sum")
                 .error(),
             "The sum failed: overflow");
 }

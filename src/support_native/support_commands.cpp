@@ -104,10 +104,8 @@ CommandResult set_answer(const CommandCall& call) {
   auto active = peer_for_active_session(state);
   if (!active) return fail(active.error());
   if (description.type != "answer") return fail("Native support expected an answer SDP");
-  if (auto applied = active.value().peer->set_remote_answer(description.sdp); !applied)
-    return fail(applied.error());
-  if (auto started = start_capture_for_active_session(state, call.services.events, active.value().generation);
-      !started)
+  if (auto applied = active.value().peer->set_remote_answer(description.sdp); !applied) return fail(applied.error());
+  if (auto started = start_capture_for_active_session(state, call.services.events, active.value().generation); !started)
     return fail(started.error());
   return json(nullptr);
 }

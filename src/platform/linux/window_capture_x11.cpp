@@ -88,6 +88,8 @@ class XErrorTrap {
     return true;
   }
 
+  static bool active_on_this_thread() { return current_ != nullptr; }
+
  private:
   static thread_local XErrorTrap* current_;
 
@@ -101,7 +103,14 @@ thread_local XErrorTrap* XErrorTrap::current_ = nullptr;
 
 int on_x_error(Display* display, XErrorEvent* event) {
   if (XErrorTrap::record(display, *event)) return 0;
-  const XErrorHandler outer = outer_handler;
+  XErrorHandler outer = outer_handler;
+  // The first trap installs this handler a moment before it notes the one it replaced
+  // (under the trap mutex): an error of another connection in that moment waits for it
+  // rather than being lost.
+  if (!outer && !XErrorTrap::active_on_this_thread()) {
+    const std::lock_guard lock(trap_mutex);
+    outer = outer_handler;
+  }
   return outer ? outer(display, event) : 0;
 }
 

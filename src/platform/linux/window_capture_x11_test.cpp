@@ -73,25 +73,29 @@ class ScriptedConsumer final : public FrameConsumer {
   std::function<Outcome()> on_frame_;
 };
 
-TEST(WindowCaptureX11, ADisplayThatNeverAnswersFailsEachStepAtItsDeadline) {
+// Each step on its own: Xlib opens one display at a time, so a second step would only
+// wait behind the first.
+TEST(WindowCaptureX11, ADisplayThatNeverAnswersFailsTheSetUpAtItsDeadline) {
   testing::X11TestWindow window(64, 64);
-  testing::SilentXServer hung;
-  std::future<Result<bool>> preflight;
-  {
-    const testing::DisplayOverride pointed(hung.display_name());
-    auto started = start_window_capture(
-        window.handle(),
-        []() -> Result<std::unique_ptr<FrameConsumer>> {
-          return std::unique_ptr<FrameConsumer>(std::make_unique<ScriptedConsumer>([] { return succeeded(); }));
-        },
-        std::chrono::milliseconds(300));
-    ASSERT_FALSE(started);
-    EXPECT_EQ(started.error(), "Setting up the capture did not finish within 300 ms");
-    auto checked = window_passes_capture_preflight(window.handle(), std::chrono::milliseconds(300));
-    ASSERT_FALSE(checked);
-    EXPECT_EQ(checked.error(), "Checking the app window did not finish within 300 ms");
-  }
-  // Going away, the silent server refuses its connections; the steps left behind end.
+  const testing::SilentXServer hung;
+  const testing::DisplayOverride pointed(hung.display_name());
+  auto started = start_window_capture(
+      window.handle(),
+      []() -> Result<std::unique_ptr<FrameConsumer>> {
+        return std::unique_ptr<FrameConsumer>(std::make_unique<ScriptedConsumer>([] { return succeeded(); }));
+      },
+      std::chrono::milliseconds(300));
+  ASSERT_FALSE(started);
+  EXPECT_EQ(started.error(), "Setting up the capture did not finish within 300 ms");
+}
+
+TEST(WindowCaptureX11, ADisplayThatNeverAnswersFailsThePreflightAtItsDeadline) {
+  testing::X11TestWindow window(64, 64);
+  const testing::SilentXServer hung;
+  const testing::DisplayOverride pointed(hung.display_name());
+  auto checked = window_passes_capture_preflight(window.handle(), std::chrono::milliseconds(300));
+  ASSERT_FALSE(checked);
+  EXPECT_EQ(checked.error(), "Checking the app window did not finish within 300 ms");
 }
 
 TEST(WindowCaptureX11, AnExceptionOnTheCaptureThreadEndsTheCaptureNotTheProcess) {

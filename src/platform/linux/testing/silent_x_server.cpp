@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <stdexcept>
+#include <thread>
 
 namespace quorvel::platform::testing {
 
@@ -30,7 +31,13 @@ SilentXServer::SilentXServer() {
 }
 
 SilentXServer::~SilentXServer() {
-  if (listener_ >= 0) ::close(listener_);
+  // From now on every client is hung up on, which fails its connection, for the rest of
+  // the process. Xlib opens one display at a time, so a step left waiting behind a hung
+  // one connects only later; the port stays this process's, so that it never reaches
+  // another test's server there.
+  std::thread([listener = listener_] {
+    for (int client; (client = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC)) >= 0;) ::close(client);
+  }).detach();
 }
 
 DisplayOverride::DisplayOverride(const std::string& name) {

@@ -8,7 +8,8 @@ namespace quorvel::platform::testing {
 class SilentXServer {
  public:
   SilentXServer();  // listens on a free TCP display of 127.0.0.1
-  // Closing refuses the connections it held, which ends its clients' waits.
+  // Hangs up on the connections it held, and on any later one, which ends its clients'
+  // waits.
   ~SilentXServer();
   SilentXServer(const SilentXServer&) = delete;
   SilentXServer& operator=(const SilentXServer&) = delete;
