@@ -1,7 +1,9 @@
 #include "support_native/capture_start.h"
 
+#include <exception>
 #include <filesystem>
 
+#include "platform/user_paths.h"
 #include "support_native/frame_handler.h"
 #include "support_native/peer_session.h"
 
@@ -20,10 +22,16 @@ Outcome start_failed(const Diagnostics& diagnostics, const std::string& reason) 
   return fail(std::move(message));
 }
 
-std::filesystem::path temporary_folder() {
-  std::error_code error;
-  auto folder = std::filesystem::temp_directory_path(error);
-  return error ? std::filesystem::path("/tmp") : folder;
+// Debug pictures show the user's whole window: they go to a folder of the user's alone
+// (0700), never to the shared temporary folder.
+Result<std::filesystem::path> private_debug_folder() {
+  try {
+    auto folder = platform::user_runtime_dir() / "support-frames";
+    if (auto made = platform::create_private_folder(folder); !made) return fail(made.error());
+    return folder;
+  } catch (const std::exception& error) {  // no home folder to fall back on
+    return fail(error.what());
+  }
 }
 
 platform::FrameConsumerFactory frame_handlers_for(const NativeSupportSession& session, const Diagnostics& diagnostics) {
@@ -40,7 +48,7 @@ platform::FrameConsumerFactory frame_handlers_for(const NativeSupportSession& se
                                 .save_next_frame = save_next_frame,
                                 .keyframe_wanted = writer.keyframe_wanted,
                                 .send = std::move(send),
-                                .debug_folder = temporary_folder(),
+                                .debug_folder = private_debug_folder,
                                 .samples_dropped = writer.samples_dropped};
     return std::unique_ptr<platform::FrameConsumer>(
         std::make_unique<FrameHandler>(std::move(context), std::move(encoder).value()));

@@ -4,6 +4,7 @@
 #include "support_native/support_commands.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <condition_variable>
@@ -12,6 +13,7 @@
 #include <fstream>
 #include <future>
 
+#include "base/testing/test_files.h"
 #include "platform/gstreamer/testing/answering_peer.h"
 #include "platform/linux/testing/silent_x_server.h"
 #include "platform/linux/testing/x11_test_window.h"
@@ -28,6 +30,7 @@ class SupportCommands : public ::testing::Test {
  protected:
   SupportCommands() {
     setenv("QUORVEL_SUPPORT_LOOPBACK_ICE", "1", 1);
+    setenv("XDG_RUNTIME_DIR", runtime_folder.path().c_str(), 1);
     manage_support_state(registry);
     add_support_commands(table);
   }
@@ -53,6 +56,7 @@ class SupportCommands : public ::testing::Test {
   }
 
   // Destroyed in reverse: the state (and any session) before the runtime and sink.
+  quorvel::testing::TempFolder runtime_folder;  // the user's runtime folder, for debug pictures
   RecordingEvents events;
   TaskRunner runtime{2};
   StateRegistry registry;
@@ -241,6 +245,12 @@ class StreamingSession : public SupportCommands {
   }};
 };
 
+unsigned mode_of(const std::filesystem::path& path) {
+  struct stat info {};
+  ::stat(path.c_str(), &info);
+  return info.st_mode & 0777;
+}
+
 bool eventually(const std::function<bool()>& done, std::chrono::seconds timeout = std::chrono::seconds(15)) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   while (!done()) {
@@ -272,14 +282,17 @@ TEST_F(StreamingSession, TheAgentDecodesTheWindowUntilStop) {
   EXPECT_TRUE(first_encoded[0].starts_with("640x360 -> 640x360, ")) << first_encoded[0];
   EXPECT_TRUE(first_encoded[0].ends_with("annexB=true, nalTypes=[7, 8, 5], hasSps=true, hasPps=true, hasIdr=true"));
 
-  // The first frame of a session is saved; another is saved on request.
+  // The first frame of a session is saved; another is saved on request. The pictures go
+  // to a folder of the user's alone, readable by the user only.
   auto saved = details_of(events, "capture:debug-frame-saved");
   ASSERT_EQ(saved.size(), 1u);
-  EXPECT_TRUE(std::filesystem::exists(saved[0]));
-  EXPECT_NE(saved[0].find("os-quorvel-support-frame-s-1-"), std::string::npos);
+  const auto folder = runtime_folder.path() / "com.brenmark.quorvel" / "support-frames";
+  EXPECT_EQ(std::filesystem::path(saved[0]).parent_path(), folder);
+  EXPECT_TRUE(std::filesystem::path(saved[0]).filename().string().starts_with("os-quorvel-support-frame-s-1-"));
+  EXPECT_EQ(mode_of(folder), 0700u);
+  EXPECT_EQ(mode_of(saved[0]), 0600u);
   ASSERT_TRUE(call("native_support_save_next_frame"));
   ASSERT_TRUE(eventually([&] { return details_of(events, "capture:debug-frame-saved").size() == 2; }));
-  for (const auto& path : details_of(events, "capture:debug-frame-saved")) std::filesystem::remove(path);
 
   // A second answer never starts a second capture: the peer, stable now, refuses even
   // a valid answer, and the session, capturing already, starts no other capture.
@@ -397,7 +410,8 @@ TEST_F(StreamingSession, ADisplayThatNeverAnswersFailsTheCaptureStartAndLeavesTh
   EXPECT_TRUE(stopped_in_time) << "the stop waited behind the capture start";
   const auto result = applied_result.get();
   ASSERT_FALSE(result);
-  EXPECT_EQ(result.error(), "Unable to start app-window capture: Checking the app window did not finish within 5000 ms");
+  EXPECT_EQ(result.error(),
+            "Unable to start app-window capture: Checking the app window did not finish within 5000 ms");
   EXPECT_EQ(details_of(events, "capture:failed"),
             std::vector<std::string>{"Checking the app window did not finish within 5000 ms"});
   EXPECT_EQ(stopped_result.get().value(), json(nullptr));
