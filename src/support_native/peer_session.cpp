@@ -88,6 +88,13 @@ Result<PeerSetup> create_peer_and_offer(const NativeSessionConfig& config, const
       observe(diagnostics, local, keyframe_wanted));
   if (!peer) return fail(peer.error());
   diagnostics.emit("webrtc:peer-created", DiagnosticStatus::Ok, "Native WebRTC peer connection created");
+  if (const auto& unused = peer.value()->unused_ice_server_urls(); !unused.empty()) {
+    std::string urls;
+    for (const auto& url : unused) urls += (urls.empty() ? "" : ", ") + url;
+    diagnostics.emit("webrtc:ice-servers-unused", DiagnosticStatus::Warning,
+                     "ICE server addresses left out: the native WebRTC stack takes one STUN server", urls,
+                     "Only the first STUN server is tried; the connection may need another");
+  }
 
   auto track = peer.value()->add_h264_track({kTrackId, kStreamId});
   if (!track) return fail(track.error());

@@ -17,12 +17,13 @@ NativeSupportState& state_of(const CommandCall& call) { return call.services.sta
 struct ActivePeer {
   std::shared_ptr<platform::PeerConnection> peer;
   std::uint64_t generation = 0;  // of the session it belongs to
+  std::string session_id;
 };
 
 Result<ActivePeer> peer_for_active_session(NativeSupportState& state) {
   return state.session.with([](std::optional<NativeSupportSession>& session) -> Result<ActivePeer> {
     if (!session) return fail(kSessionNotActive);
-    return ActivePeer{session->peer, session->generation};
+    return ActivePeer{session->peer, session->generation, session->session_id};
   });
 }
 
@@ -116,8 +117,12 @@ CommandResult add_ice_candidate(const CommandCall& call) {
   if (!active) return fail(active.error());
   std::optional<unsigned> mline;
   if (candidate.sdp_mline_index) mline = *candidate.sdp_mline_index;
-  if (auto added = active.value().peer->add_remote_candidate({candidate.candidate, candidate.sdp_mid, mline}); !added)
+  if (auto added = active.value().peer->add_remote_candidate({candidate.candidate, candidate.sdp_mid, mline}); !added) {
+    Diagnostics(call.services.events, active.value().session_id)
+        .emit("webrtc:remote-candidate-refused", DiagnosticStatus::Warning, "Remote ICE candidate refused",
+              added.error() + " (" + candidate.candidate + ")");
     return fail(added.error());
+  }
   return json(nullptr);
 }
 

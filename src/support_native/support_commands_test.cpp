@@ -65,6 +65,14 @@ class SupportCommands : public ::testing::Test {
   platform::testing::X11TestWindow window{640, 360};
 };
 
+std::vector<std::string> details_of(const RecordingEvents& events, std::string_view stage) {
+  std::vector<std::string> details;
+  for (const auto& event : events.all())
+    if (event.name == "support:diagnostic" && event.payload["stage"] == stage)
+      details.push_back(event.payload["detail"].is_string() ? event.payload["detail"].get<std::string>() : "");
+  return details;
+}
+
 TEST_F(SupportCommands, WithoutASessionOnlyAvailableAndStopSucceed) {
   EXPECT_EQ(call("native_support_available").value(), json(true));
   const std::pair<const char*, const char*> calls[] = {
@@ -152,6 +160,40 @@ TEST_F(SupportCommands, OfferCarriesTheH264TrackWithoutCandidatesAndReportsEachS
     EXPECT_EQ(candidate["sdpMLineIndex"], 0);
     EXPECT_TRUE(candidate["sdpMid"].is_string());
   }
+}
+
+// webrtcbin takes one STUN server: the addresses it leaves out are reported, not dropped
+// silently.
+TEST_F(SupportCommands, TheOfferReportsTheIceServerAddressesTheStackCannotUse) {
+  ASSERT_TRUE(
+      call("native_support_create_offer",
+           R"({"config":{"sessionId":"s-1","iceServers":[{"urls":["stun:127.0.0.1:3478","stun:127.0.0.1:3479"]},)"
+           R"({"urls":"stuns:127.0.0.1:5349"},{"urls":"turn:127.0.0.1:3478","username":"u","credential":"c"}]}})"));
+  const auto stages = events.stages();
+  const auto unused = std::find(stages.begin(), stages.end(), "webrtc:ice-servers-unused");
+  ASSERT_NE(unused, stages.end());
+  EXPECT_EQ(*(unused - 1), "webrtc:peer-created");
+  EXPECT_EQ(details_of(events, "webrtc:ice-servers-unused"),
+            std::vector<std::string>{"stun:127.0.0.1:3479, stuns:127.0.0.1:5349"});
+}
+
+// A candidate the stack cannot use is refused with the reason and reported, instead of
+// being dropped unseen.
+TEST_F(SupportCommands, ARemoteCandidateTheStackCannotUseIsRefusedAndReported) {
+  offer();
+  const std::string text = "candidate:1 1 udp 2122260223 agent.example.org 9 typ host";
+  auto added =
+      call("native_support_add_ice_candidate", json{{"candidate", {{"candidate", text}, {"sdpMLineIndex", 0}}}}.dump());
+  ASSERT_FALSE(added);
+  const std::string reason =
+      "The WebRTC stack cannot use the remote candidate: its address is neither an IP address nor a .local name";
+  EXPECT_EQ(added.error(), reason);
+  EXPECT_EQ(details_of(events, "webrtc:remote-candidate-refused"),
+            std::vector<std::string>{reason + " (" + text + ")"});
+  EXPECT_TRUE(call(
+      "native_support_add_ice_candidate",
+      json{{"candidate", {{"candidate", "candidate:1 1 udp 2122260223 127.0.0.1 9 typ host"}, {"sdpMLineIndex", 0}}}}
+          .dump()));
 }
 
 TEST_F(SupportCommands, AnAnswerMustBeOfTypeAnswerAndParse) {
@@ -258,14 +300,6 @@ bool eventually(const std::function<bool()>& done, std::chrono::seconds timeout 
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   return true;
-}
-
-std::vector<std::string> details_of(const RecordingEvents& events, std::string_view stage) {
-  std::vector<std::string> details;
-  for (const auto& event : events.all())
-    if (event.name == "support:diagnostic" && event.payload["stage"] == stage)
-      details.push_back(event.payload["detail"].is_string() ? event.payload["detail"].get<std::string>() : "");
-  return details;
 }
 
 TEST_F(StreamingSession, TheAgentDecodesTheWindowUntilStop) {
