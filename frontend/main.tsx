@@ -1,7 +1,7 @@
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import "../assets/style.css";
-import { App } from "./foundation/App";
+import { App } from "./app/App";
 import { applyStoredAppearance } from "./foundation/appearance";
 import { installNativeFileDrop } from "./foundation/nativeFileDrop";
 import { loadTokenStore } from "./foundation/tokenStore";

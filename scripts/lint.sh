@@ -12,6 +12,9 @@ git ls-files -co --exclude-standard 'src/*.cpp' 'src/*.h' | xargs -r clang-forma
 echo "=== clang-tidy"
 bash scripts/clang-tidy.sh
 
+echo "=== layers: imports and includes against the CONTEXT.md files"
+node scripts/check-layers.mjs
+
 echo "=== biome: front end, local server, tests, scripts"
 frontend/node_modules/.bin/biome check --error-on-warnings .
 

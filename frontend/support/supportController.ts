@@ -1,3 +1,4 @@
+import { isRecord, type Rec } from "../foundation/jsonRecord";
 import {
   type Diagnostic,
   errorText,
@@ -22,14 +23,12 @@ export interface SupportPorts {
   viewport(): { width: number; height: number };
 }
 
-type Payload = Record<string, unknown>;
-
 const END_LINGER_MS = 10_000;
 const nativeOnlyOnWindows =
   "Native application-window support streaming is only available on Windows clients.";
 
-const asPayload = (value: unknown): Payload =>
-  typeof value === "object" && value !== null ? (value as Payload) : {};
+// A payload that is no object reads as an empty one: every field it should carry is absent.
+const asRec = (value: unknown): Rec => (isRecord(value) ? value : {});
 
 /**
  * The support session's state and every event handler over it. Handlers always read the
@@ -115,12 +114,12 @@ export class SupportController {
     this.update({ error: "", nativeEvents: [], session: null });
   };
 
-  onRequested = (payload: unknown) => this.setSession({ ...asPayload(payload), status: "pending" });
+  onRequested = (payload: unknown) => this.setSession({ ...asRec(payload), status: "pending" });
 
-  onPresence = (payload: unknown) => this.update({ agentOnline: Boolean(asPayload(payload).online) });
+  onPresence = (payload: unknown) => this.update({ agentOnline: Boolean(asRec(payload).online) });
 
   onAccepted = async (raw: unknown): Promise<void> => {
-    const payload = asPayload(raw);
+    const payload = asRec(raw);
     this.update({
       error: "",
       nativeEvents: [],
@@ -130,7 +129,7 @@ export class SupportController {
     });
     const sessionId = payload.sessionId as string;
     try {
-      const offer = asPayload(
+      const offer = asRec(
         await this.ports.invoke("native_support_create_offer", {
           config: { sessionId, iceServers: Array.isArray(payload.iceServers) ? payload.iceServers : [] },
         }),
@@ -157,14 +156,14 @@ export class SupportController {
 
   onAnswer = async (payload: unknown): Promise<void> => {
     try {
-      await this.ports.invoke("native_support_set_answer", { description: asPayload(payload).description });
+      await this.ports.invoke("native_support_set_answer", { description: asRec(payload).description });
     } catch (error) {
       this.update({ error: errorText(error, "Unable to connect native support stream") });
     }
   };
 
   onRemoteCandidate = async (payload: unknown): Promise<void> => {
-    const { candidate } = asPayload(payload);
+    const { candidate } = asRec(payload);
     if (!candidate) return;
     try {
       await this.ports.invoke("native_support_add_ice_candidate", { candidate });
@@ -188,7 +187,7 @@ export class SupportController {
   };
 
   onError = (payload: unknown): void => {
-    const { error } = asPayload(payload);
+    const { error } = asRec(payload);
     this.update({ error: typeof error === "string" && error ? error : "Support session error" });
     if (this.current.session?.status === "requesting") {
       this.stopNative();
@@ -198,7 +197,7 @@ export class SupportController {
 
   onEnded = (payload: unknown): void => {
     this.stopNative();
-    this.setSession({ ...(this.current.session ?? {}), ...asPayload(payload), status: "ended" });
+    this.setSession({ ...(this.current.session ?? {}), ...asRec(payload), status: "ended" });
     this.cancelEndTimer();
     this.endTimer = setTimeout(() => {
       this.endTimer = undefined;
@@ -207,13 +206,13 @@ export class SupportController {
   };
 
   /** Whether an agent pointer event is for the session being shared now. */
-  private pointerApplies(payload: Payload): boolean {
+  private pointerApplies(payload: Rec): boolean {
     if (!this.sharingActive) return false;
     return payload.sessionId === undefined || payload.sessionId === this.current.session?.sessionId;
   }
 
   onPointerMove = (raw: unknown): void => {
-    const payload = asPayload(raw);
+    const payload = asRec(raw);
     if (!this.pointerApplies(payload)) return;
     this.update({
       agentCursor: {
@@ -226,7 +225,7 @@ export class SupportController {
   };
 
   onPointerClick = (raw: unknown): void => {
-    const payload = asPayload(raw);
+    const payload = asRec(raw);
     if (!this.pointerApplies(payload)) return;
     const x = pointerFraction(payload.x);
     const y = pointerFraction(payload.y);

@@ -1,11 +1,13 @@
 import { useEffect, useRef } from "react";
 import { WorkspaceBottomBar } from "./bars/WorkspaceBottomBar";
+import { globalBoxHooks } from "./boxes/globalBoxHooks";
 import { useConfig } from "./config/useConfig";
+import { BoxContent } from "./document/BoxContent";
+import { installFileDropRouting } from "./files/fileDropRouting";
+import type { BoxContentRequest } from "./frame/Boxes";
 import { DockColumns } from "./frame/DockColumns";
 import { FloatLayer } from "./frame/FloatLayer";
-import { installFileDropRouting } from "./frame/fileDropRouting";
 import { LookupView } from "./lookup/LookupView";
-import { globalBoxHooks } from "./windows/globalBoxHooks";
 import "./workspace.css";
 
 /**
@@ -30,15 +32,19 @@ export function useWorkspaceBody(): void {
   }, [postFetch]);
 }
 
+// Module-level, so the box layers see the same renderer on every render and keep their memos.
+const renderBoxContent = (request: BoxContentRequest) => <BoxContent {...request} />;
+const renderList = () => <LookupView />;
+
 /** The operations workspace below the top bar: the list and dock columns, the floating boxes, the bottom bar. */
 export function WorkspaceScreen() {
   return (
     <div className="os-workspace">
       <div className="os-workspace__columns">
-        <DockColumns renderList={() => <LookupView />} />
+        <DockColumns renderList={renderList} renderContent={renderBoxContent} />
       </div>
       <WorkspaceBottomBar />
-      <FloatLayer />
+      <FloatLayer renderContent={renderBoxContent} />
     </div>
   );
 }

@@ -1,7 +1,7 @@
 import { useCallback, useState } from "react";
+import type { Rec } from "../../foundation/jsonRecord";
 import type { ChangeMarks } from "../../workspace/document/view/changeMarks";
 import { DocumentView } from "../../workspace/document/view/DocumentView";
-import type { Rec } from "../../workspace/records";
 import { GalleryWorkspace } from "./GalleryWorkspace";
 import {
   companySchema,

@@ -1,7 +1,7 @@
 import type { ReactNode } from "react";
+import type { Rec } from "../../foundation/jsonRecord";
 import { ConfigContext, type ConfigContextValue } from "../../workspace/config/configContext";
 import { initialConfigState } from "../../workspace/config/configTypes";
-import type { Rec } from "../../workspace/records";
 import { type WorkSpaceActions, WorkSpaceActionsContext } from "../../workspace/windows/workSpaceContext";
 import { entityMap, globalSelects } from "./sampleRecords";
 

@@ -1,7 +1,7 @@
 import { flushSync } from "react-dom";
 import { createRoot } from "react-dom/client";
+import type { Rec } from "../../foundation/jsonRecord";
 import { DocumentView } from "../../workspace/document/view/DocumentView";
-import type { Rec } from "../../workspace/records";
 import { GalleryWorkspace } from "./GalleryWorkspace";
 
 const fieldTypes = [

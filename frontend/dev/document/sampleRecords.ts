@@ -2,8 +2,8 @@ import companyEntity from "../../../tools/local-server/data/entities/company.jso
 import itemEntity from "../../../tools/local-server/data/entities/item.json";
 import orderEntity from "../../../tools/local-server/data/entities/order.json";
 import workspace from "../../../tools/local-server/data/workspace.json";
+import type { Rec } from "../../foundation/jsonRecord";
 import type { SelectOption } from "../../workspace/config/configTypes";
-import type { Rec } from "../../workspace/records";
 
 // The local server's own demo schemas, with hand-made records that fill every section.
 

@@ -1,8 +1,8 @@
 import { type RefObject, useEffect, useRef, useState } from "react";
+import { isRecord, type Rec } from "../../foundation/jsonRecord";
+import { globalBoxHooks } from "../boxes/globalBoxHooks";
 import { useConfig } from "../config/useConfig";
 import { relativeDay, shortDate, timeOfDay } from "../fields/displayFormats";
-import { isRecord, type Rec } from "../records";
-import { globalBoxHooks } from "../windows/globalBoxHooks";
 import type { ListKind } from "./counters";
 
 const sources: Record<ListKind, { path: string; width: number; label: string }> = {

@@ -1,9 +1,9 @@
 import { type ReactNode, useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { currentEnvironment } from "../../foundation/environments";
+import type { Rec } from "../../foundation/jsonRecord";
 import { usePostFetch } from "../../foundation/postFetch";
 import { endSession } from "../../foundation/signOut";
 import { useTool } from "../../foundation/useTool";
-import type { Rec } from "../records";
 import { ConfigContext, type ConfigContextValue } from "./configContext";
 import {
   type ConfigState,
@@ -79,7 +79,8 @@ export function ConfigProvider({
       await loadLookup(startLookup(answer));
     } catch (error) {
       console.error("Failed to load user config:", error);
-      update(() => ({ loadingMain: false }));
+      // Without a configuration nobody is taken for an administrator.
+      update(() => ({ loadingMain: false, isAdministrator: false }));
     }
   }, [postFetch, update, loadLookup]);
 

@@ -1,6 +1,6 @@
 import { createContext } from "react";
+import type { Rec } from "../../foundation/jsonRecord";
 import type { PostFetch } from "../../foundation/postFetch";
-import type { Rec } from "../records";
 import type { ConfigState, LockEntry, LookupDoc } from "./configTypes";
 import type { MenuState } from "./lookupRules";
 

@@ -1,6 +1,6 @@
 // The rules of the current lookup as plain functions: which lookup opens first, what an
 // answer changes, where paging and the page box lead, and which view style shows.
-import type { Rec } from "../records";
+import type { Rec } from "../../foundation/jsonRecord";
 import type {
   ConfigState,
   LookupAnswer,
@@ -43,6 +43,7 @@ export function stateFromUserConfig(answer: UserConfigAnswer): Partial<ConfigSta
     reminderCount: answer.reminderCount ?? null,
     flagCount: answer.flagCount ?? null,
     currentUserId: answer.currentUserId ?? null,
+    isAdministrator: answer.is_administrator === true,
   };
 }
 

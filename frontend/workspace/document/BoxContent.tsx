@@ -1,4 +1,4 @@
-import { isRecord, type Rec } from "../records";
+import { isRecord, type Rec } from "../../foundation/jsonRecord";
 import type { ChangeMarks } from "./view/changeMarks";
 import { WorkSpaceResolver } from "./WorkSpaceResolver";
 import "./payloadView.css";

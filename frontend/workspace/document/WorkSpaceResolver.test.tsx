@@ -1,9 +1,9 @@
 import { act, fireEvent, screen, waitFor } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { renderInWorkspace, type TestPostFetch } from "../fields/renderInWorkspace";
-import { type BoxController, BoxControllerContext, type SaveCtx } from "../frame/boxController";
-import type { Rec } from "../records";
-import { docWindowRegistry } from "../windows/docWindowRegistry";
+import type { Rec } from "../../foundation/jsonRecord";
+import { renderInWorkspace, type TestPostFetch } from "../../testing/renderInWorkspace";
+import { type BoxController, BoxControllerContext, type SaveCtx } from "../boxes/boxController";
+import { docWindowRegistry } from "../boxes/docWindowRegistry";
 import { JOURNAL_INTERVAL_MS, journalKey } from "./editJournal";
 import { MINIMUM_SAVING_MS } from "./useWorkSpaceResolver";
 import { WorkSpaceResolver, type WorkSpaceResolverProps } from "./WorkSpaceResolver";
@@ -34,6 +34,7 @@ function recordingController() {
     "setSaveCtx",
     "setBoxConfigCtx",
     "setActionHandler",
+    "setCloseWithoutSaving",
     "setRightSlot",
     "setReminderCtx",
     "setFlagsCtx",

@@ -1,4 +1,4 @@
-import { isRecord, type Rec } from "../records";
+import { isRecord, type Rec } from "../../foundation/jsonRecord";
 import { useEditJournal } from "./useEditJournal";
 import { type ResolverInput, useWorkSpaceResolver } from "./useWorkSpaceResolver";
 import type { ChangeMarks } from "./view/changeMarks";

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import type { Rec } from "../records";
+import type { Rec } from "../../foundation/jsonRecord";
 import {
   createEditJournal,
   fieldsToOffer,

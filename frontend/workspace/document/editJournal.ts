@@ -1,5 +1,5 @@
+import { isRecord, type Rec } from "../../foundation/jsonRecord";
 import { readStored, removeStored, writeStored } from "../../foundation/storage";
-import { isRecord, type Rec } from "../records";
 import { valuesDiffer } from "./recordCompare";
 
 // A small journal of each box's unsaved fields in page storage, so that edits survive a

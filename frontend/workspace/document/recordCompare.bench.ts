@@ -1,6 +1,6 @@
 // @vitest-environment node
 import { bench, describe } from "vitest";
-import type { Rec } from "../records";
+import type { Rec } from "../../foundation/jsonRecord";
 import { hasUnsavedChanges } from "./recordCompare";
 
 // A record behind a schema of 200 sections (one field each, some nested) with a list of

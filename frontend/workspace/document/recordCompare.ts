@@ -1,4 +1,4 @@
-import type { Rec } from "../records";
+import type { Rec } from "../../foundation/jsonRecord";
 
 function hasOwnKey(value: object): boolean {
   for (const key in value) if (Object.hasOwn(value, key)) return true;

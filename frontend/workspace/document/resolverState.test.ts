@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import type { Rec } from "../records";
+import type { Rec } from "../../foundation/jsonRecord";
 import { hasUnsavedChanges } from "./recordCompare";
 import {
   initialResolverState,

@@ -1,4 +1,4 @@
-import { isRecord, type Rec } from "../records";
+import { isRecord, type Rec } from "../../foundation/jsonRecord";
 import { valuesDiffer } from "./recordCompare";
 
 /** What a document box holds: the record, its layout, the baseline it is compared with, and what runs. */

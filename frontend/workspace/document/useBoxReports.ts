@@ -1,6 +1,6 @@
 import { useEffect } from "react";
-import { useBoxController } from "../frame/boxController";
-import type { Rec } from "../records";
+import type { Rec } from "../../foundation/jsonRecord";
+import { useBoxController } from "../boxes/boxController";
 
 export interface BoxReportsInput {
   documentId: string;

@@ -1,11 +1,12 @@
 import { useCallback, useEffect, useRef, useState } from "react";
 import { currentEnvironment } from "../../foundation/environments";
+import type { Rec } from "../../foundation/jsonRecord";
+import { useBoxController } from "../boxes/boxController";
 import { useConfig } from "../config/useConfig";
-import type { Rec } from "../records";
 import { editJournal, fieldsToOffer, journalKey, unsavedFields } from "./editJournal";
 
 /** The journal key of a record for the signed-in user; none until the user is known. */
-export function useJournalKey(documentId: string | null): string | null {
+function useJournalKey(documentId: string | null): string | null {
   const { currentUserId } = useConfig();
   if (!documentId || !currentUserId) return null;
   return journalKey(currentEnvironment(), currentUserId, documentId);
@@ -29,6 +30,7 @@ export interface EditJournalInput {
  */
 export function useEditJournal({ documentId, entity, data, baseline, enabled, onRestore }: EditJournalInput) {
   const key = useJournalKey(enabled ? documentId : null);
+  const controller = useBoxController();
   const [offer, setOffer] = useState<Rec | null>(null);
   const checkedKey = useRef<string | null>(null);
   const latest = useRef({ data, baseline, offer });
@@ -51,6 +53,13 @@ export function useEditJournal({ documentId, entity, data, baseline, enabled, on
       return { entity, fields: { ...offered, ...unsavedFields(record, base) }, writtenAt: Date.now() };
     });
   }, [key, loaded, entity, data, baseline, offer]);
+
+  // Closing the box without saving, once the user confirms it, forgets the entry.
+  useEffect(() => {
+    if (!key) return;
+    controller.setCloseWithoutSaving(() => editJournal.discard(key));
+    return () => controller.setCloseWithoutSaving(null);
+  }, [controller, key]);
 
   // A box that goes (closed, moved, minimised) leaves its latest edits written; a confirmed
   // close has already discarded the entry and anything scheduled.

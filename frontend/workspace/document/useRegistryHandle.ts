@@ -1,5 +1,5 @@
 import { type Dispatch, type RefObject, useEffect } from "react";
-import { type DocWindowHandle, docWindowRegistry } from "../windows/docWindowRegistry";
+import { type DocWindowHandle, docWindowRegistry } from "../boxes/docWindowRegistry";
 import type { ResolverEvent, ResolverState } from "./resolverState";
 
 export interface RegistryHandleInput {

@@ -1,13 +1,13 @@
 import { useCallback, useEffect, useMemo, useReducer, useRef } from "react";
+import { isRecord, type Rec } from "../../foundation/jsonRecord";
 import { appSounds, useSound } from "../../foundation/sound";
 import { useConfig } from "../config/useConfig";
-import { isRecord, type Rec } from "../records";
+import { resolveTemplate } from "../records/templates";
 import { useOpenBox } from "../windows/useWorkSpace";
 import { hasUnsavedChanges, withoutViewKeys } from "./recordCompare";
 import { copyOf, initialResolverState, type ResolverSeed, resolverReducer } from "./resolverState";
 import { useBoxReports } from "./useBoxReports";
 import { useRegistryHandle } from "./useRegistryHandle";
-import { resolveTemplate } from "./view/templates";
 
 export interface ResolverInput extends ResolverSeed {
   entity: string;
@@ -24,7 +24,7 @@ const wait = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 function resolveDefaults(defaults: unknown, record: Rec): Rec {
   if (!isRecord(defaults)) return {};
   return Object.fromEntries(
-    Object.entries(defaults).map(([key, value]) => [key, resolveTemplate(value, record)]),
+    Object.entries(defaults).map(([key, value]) => [key, resolveTemplate(value, { self: record })]),
   );
 }
 

@@ -1,7 +1,7 @@
 import { act, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { renderInWorkspace } from "../fields/renderInWorkspace";
-import { winElementRegistry } from "../frame/winElementRegistry";
+import { renderInWorkspace } from "../../testing/renderInWorkspace";
+import { winElementRegistry } from "../boxes/winElementRegistry";
 import { fileDrag, lookupRowDrag } from "./dragDescription";
 import { LotDragProvider } from "./LotDragProvider";
 import { useDragSource } from "./useDragSource";

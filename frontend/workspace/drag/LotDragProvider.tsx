@@ -1,7 +1,7 @@
 import { type ReactNode, useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { docWindowRegistry } from "../boxes/docWindowRegistry";
+import { winElementRegistry } from "../boxes/winElementRegistry";
 import { useConfig } from "../config/useConfig";
-import { winElementRegistry } from "../frame/winElementRegistry";
-import { docWindowRegistry } from "../windows/docWindowRegistry";
 import type { DragDescription } from "./dragDescription";
 import { LotDragContext, type LotDragValue } from "./lotDragContext";
 import { runLotDrag } from "./lotDragSession";

@@ -1,4 +1,4 @@
-import { firstText, isRecord, type Rec } from "../records";
+import { firstText, isRecord, type Rec } from "../../foundation/jsonRecord";
 
 /** What a drag carries: the argument of `startDrag`. */
 export interface DragDescription {

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { type DragDescription, ghostLines } from "./dragDescription";
-import { droppedRow, findDropRule, resolveDropTemplate, tabBarKey } from "./dropRules";
+import { droppedRow, findDropRule, tabBarKey } from "./dropRules";
 
 const dropRules = {
   order: {
@@ -48,40 +48,9 @@ describe("findDropRule", () => {
   });
 });
 
-describe("resolveDropTemplate", () => {
-  const sources = {
-    row: { lot_id: "L1", lot_item: { item_name: "Bolt" }, qty: 4 },
-    source: { _id: "S", document_number: "ORD-1", customer: { name: "Acme" } },
-    target: { _id: "T", document_number: "INV-7" },
-  };
-  it.each([
-    ["$self", sources.row],
-    ["$source", sources.source],
-    ["$target", sources.target],
-    ["$source.document_number", "ORD-1"],
-    ["$source.customer.name", "Acme"],
-    ["$target.document_number", "INV-7"],
-    ["$lot_item.item_name", "Bolt"],
-    ["$qty", 4],
-    ["$missing.deeper", undefined],
-    ["$target.missing", undefined],
-    [
-      ["$qty", "$target._id", 3],
-      [4, "T", 3],
-    ],
-    ["plain text", "plain text"],
-    ["costs $5", "costs $5"],
-    [7, 7],
-    [null, null],
-    [{ nested: "$qty" }, { nested: "$qty" }],
-  ])("%j", (template, expected) => {
-    expect(resolveDropTemplate(template, sources)).toEqual(expected);
-  });
-});
-
 describe("droppedRow", () => {
   const row = { _id: "lot-1", lot_units: 5, lot_item: { item_name: "Bolt" } };
-  const sources = { row, source: { document_number: "ORD-1" }, target: { document_number: "ORD-2" } };
+  const sources = { self: row, source: { document_number: "ORD-1" }, target: { document_number: "ORD-2" } };
 
   it("copies the dragged row for a transfer and marks it new", () => {
     const dropped = droppedRow({ kind: "transfer", listKey: "order_lines" }, sources);

@@ -1,4 +1,6 @@
-import { isRecord, type Rec } from "../records";
+import { isRecord, type Rec } from "../../foundation/jsonRecord";
+import { asNewRow } from "../records/rowIdentity";
+import { buildRow, type TemplateScope } from "../records/templates";
 
 /** The dragged row itself joins the target's list. */
 export interface TransferRule {
@@ -14,13 +16,6 @@ export interface BuildRule {
 }
 
 export type DropRule = TransferRule | BuildRule;
-
-/** What the templates of a build rule read. */
-export interface DropSources {
-  row: Rec;
-  source: Rec | undefined;
-  target: Rec | undefined;
-}
 
 const listKeyOf = (value: unknown): string | null =>
   typeof value === "string" && value !== "" ? value : null;
@@ -48,56 +43,15 @@ export function findDropRule(
   return { kind: "build", listKey: targetKey, defaults };
 }
 
-/** Reads a dotted path in a record; absent anywhere along the way gives undefined. */
-export function valueAtPath(record: unknown, path: string): unknown {
-  let value = record;
-  for (const key of path.split(".")) {
-    if (!isRecord(value)) return undefined;
-    value = value[key];
-  }
-  return value;
-}
-
-/**
- * One value template of a build rule: "$self" the dragged row, "$source"/"$target" the
- * documents and "$source."/"$target." + path inside them, "$" + path inside the row; a
- * list is resolved element by element; anything else is taken as it is.
- */
-export function resolveDropTemplate(template: unknown, sources: DropSources): unknown {
-  if (Array.isArray(template)) return template.map((element) => resolveDropTemplate(element, sources));
-  if (typeof template !== "string" || !template.startsWith("$")) return template;
-  const reference = template.slice(1);
-  if (reference === "self") return sources.row;
-  for (const side of ["source", "target"] as const) {
-    if (reference === side) return sources[side];
-    if (reference.startsWith(`${side}.`)) return valueAtPath(sources[side], reference.slice(side.length + 1));
-  }
-  return valueAtPath(sources.row, reference);
-}
-
-let tempRowCount = 0;
-/** An id for a list row that has none until the record is saved. */
-function newTempId(): string {
-  tempRowCount += 1;
-  return `temp-${Date.now().toString(36)}-${tempRowCount}`;
-}
-
 /**
  * The row a drop puts at the front of the target's list: a copy of the dragged row
- * (transfer) or one built from the rule's templates (build), marked as new. Every
- * dropped row gets its own `_tempId`, so the same row dropped twice gives two rows.
+ * (transfer) or one built from the rule's templates (build), marked as new. The templates
+ * read the dragged row as `self`. Every dropped row gets its own `_tempId`, so the same row
+ * dropped twice gives two rows.
  */
-export function droppedRow(rule: DropRule, sources: DropSources): Rec {
-  const row =
-    rule.kind === "transfer"
-      ? (structuredClone(sources.row) as Rec)
-      : Object.fromEntries(
-          Object.entries(rule.defaults).map(([key, template]) => [
-            key,
-            structuredClone(resolveDropTemplate(template, sources)),
-          ]),
-        );
-  return { ...row, _tempId: newTempId(), temp: true };
+export function droppedRow(rule: DropRule, scope: TemplateScope & { self: Rec }): Rec {
+  const row = rule.kind === "transfer" ? scope.self : buildRow(rule.defaults, scope);
+  return asNewRow(structuredClone(row));
 }
 
 /** The record key that holds the active tab of a document's tab bar (the schema's first `section_tabs`). */

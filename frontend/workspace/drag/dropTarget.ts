@@ -1,6 +1,6 @@
-import type { WinHit } from "../frame/winElementRegistry";
-import type { Rec } from "../records";
-import type { DocWindowHandle } from "../windows/docWindowRegistry";
+import type { Rec } from "../../foundation/jsonRecord";
+import type { DocWindowHandle } from "../boxes/docWindowRegistry";
+import type { WinHit } from "../boxes/winElementRegistry";
 import type { DragDescription } from "./dragDescription";
 import { type DropRule, findDropRule } from "./dropRules";
 

@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, type Mock, vi } from "vitest";
-import type { WinHit } from "../frame/winElementRegistry";
-import type { Rec } from "../records";
-import type { DocWindowHandle } from "../windows/docWindowRegistry";
+import type { Rec } from "../../foundation/jsonRecord";
+import type { DocWindowHandle } from "../boxes/docWindowRegistry";
+import type { WinHit } from "../boxes/winElementRegistry";
 import type { DragDescription } from "./dragDescription";
 import { DRAGGING_CLASS, type LotDragEnvironment, runLotDrag } from "./lotDragSession";
 

@@ -1,5 +1,5 @@
-import { DROP_TARGET_ATTRIBUTE } from "../frame/fileDropRouting";
-import type { Rec } from "../records";
+import type { Rec } from "../../foundation/jsonRecord";
+import { DROP_TARGET_ATTRIBUTE } from "../boxes/winElementRegistry";
 import { type DragDescription, ghostLines } from "./dragDescription";
 import { droppedRow, tabBarKey } from "./dropRules";
 import { type DropTarget, type DropTargetLookup, findDropTarget, sameTarget } from "./dropTarget";
@@ -82,7 +82,7 @@ export function runLotDrag(description: DragDescription, environment: LotDragEnv
     const { rule, handle } = dropTarget;
     if (!rule || !handle) return;
     const row = droppedRow(rule, {
-      row: description.lotRow,
+      self: description.lotRow,
       source: description.originDoc,
       target: handle.getData(),
     });

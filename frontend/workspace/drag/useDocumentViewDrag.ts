@@ -1,7 +1,17 @@
-import { useCallback } from "react";
-import type { StartDrag } from "../document/view/documentViewContext";
+import { type PointerEvent, useCallback } from "react";
+import type { Rec } from "../../foundation/jsonRecord";
 import { listRowDrag } from "./dragDescription";
 import { useLotDrag } from "./useLotDrag";
+
+/** What a drag handle of the view starts: an item, the document it comes from, its field and its ghost label. */
+export interface DocumentDrag {
+  item: Rec;
+  origin: Rec;
+  sourceField: string;
+  ghostLines: [string, string];
+}
+
+export type StartDrag = (drag: DocumentDrag, event: PointerEvent<HTMLElement>) => void;
 
 /** The document view's `onStartDrag` for a document of this entity: its card handles start drags here. */
 export function useDocumentViewDrag(entity: string): StartDrag {

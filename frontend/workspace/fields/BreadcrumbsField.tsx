@@ -1,5 +1,5 @@
 import { Fragment } from "react";
-import { isRecord } from "../records";
+import { isRecord } from "../../foundation/jsonRecord";
 import { FieldFrame, FieldValue } from "./FieldFrame";
 import type { FieldWidgetProps } from "./fieldTypes";
 import { HelperButton } from "./HelperButton";

@@ -1,9 +1,9 @@
 import { screen, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { renderInWorkspace } from "../../testing/renderInWorkspace";
 import { FieldWidget } from "./FieldWidget";
 import type { FieldSection } from "./fieldTypes";
-import { renderInWorkspace } from "./renderInWorkspace";
 
 beforeEach(() => {
   vi.useFakeTimers({ toFake: ["Date"] });

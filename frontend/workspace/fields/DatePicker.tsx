@@ -1,4 +1,5 @@
 import { useCallback, useEffect, useRef, useState } from "react";
+import { useOutsidePress } from "../../foundation/ui/useOutsidePress";
 import { ClosedField } from "./ClosedField";
 import {
   type CalendarCell,
@@ -11,7 +12,6 @@ import {
 } from "./calendarMonth";
 import { longDate, toInstant } from "./displayFormats";
 import { popupClass } from "./fieldTypes";
-import { useOutsidePress } from "./useOutsidePress";
 import {
   type CalendarDay,
   type ClockParts,

@@ -1,12 +1,12 @@
 import { screen, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { describe, expect, it, vi } from "vitest";
-import type { Rec } from "../records";
+import type { Rec } from "../../foundation/jsonRecord";
+import { renderInWorkspace } from "../../testing/renderInWorkspace";
 import { withDateAdded } from "./DatesListField";
 import { FieldWidget } from "./FieldWidget";
 import type { FieldSection } from "./fieldTypes";
 import { locationLines } from "./LocationCard";
-import { renderInWorkspace } from "./renderInWorkspace";
 import { browserAddress } from "./UrlField";
 
 const statusOptions = [

@@ -1,4 +1,4 @@
-import { isRecord, type Rec } from "../records";
+import { isRecord, type Rec } from "../../foundation/jsonRecord";
 import { FieldFrame } from "./FieldFrame";
 import { type FieldWidgetProps, fieldName, isReadOnly } from "./fieldTypes";
 

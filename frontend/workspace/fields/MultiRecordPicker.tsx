@@ -1,5 +1,5 @@
 import { useState } from "react";
-import { isRecord, type Rec } from "../records";
+import { isRecord, type Rec } from "../../foundation/jsonRecord";
 import { recordText } from "./fieldTypes";
 import { RecordSearchBox } from "./RecordSearchBox";
 

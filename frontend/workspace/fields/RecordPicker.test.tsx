@@ -1,11 +1,11 @@
 import { screen, waitFor } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { describe, expect, it, vi } from "vitest";
-import type { Rec } from "../records";
+import type { Rec } from "../../foundation/jsonRecord";
+import { renderInWorkspace, type TestPostFetch } from "../../testing/renderInWorkspace";
 import { FieldWidget } from "./FieldWidget";
 import type { FieldSection } from "./fieldTypes";
 import { MultiRecordPicker } from "./MultiRecordPicker";
-import { renderInWorkspace, type TestPostFetch } from "./renderInWorkspace";
 
 const hits = [
   {

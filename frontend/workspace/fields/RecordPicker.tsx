@@ -1,6 +1,6 @@
 import { useRef, useState } from "react";
+import { isRecord, type Rec } from "../../foundation/jsonRecord";
 import { useConfig } from "../config/useConfig";
-import { isRecord, type Rec } from "../records";
 import type { SearchHit } from "../search/searchHits";
 import { useOpenBox } from "../windows/useWorkSpace";
 import { FieldFrame } from "./FieldFrame";

@@ -1,10 +1,10 @@
 import { useCallback, useRef, useState } from "react";
+import { useOutsidePress } from "../../foundation/ui/useOutsidePress";
 import { PickerHitView } from "../search/PickerHitView";
 import { type PickerSearch, pickerSearchBody, type SearchHit } from "../search/searchHits";
 import { useDebouncedSearch } from "../search/useDebouncedSearch";
 import { useSearchMaster } from "../search/useSearchMaster";
 import { popupClass } from "./fieldTypes";
-import { useOutsidePress } from "./useOutsidePress";
 
 export const PICKER_SEARCH_DELAY_MS = 250;
 

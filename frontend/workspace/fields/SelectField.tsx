@@ -1,4 +1,5 @@
 import { useCallback, useRef, useState } from "react";
+import { useOutsidePress } from "../../foundation/ui/useOutsidePress";
 import type { SelectOption } from "../config/configTypes";
 import { useConfig } from "../config/useConfig";
 import { ClosedField } from "./ClosedField";
@@ -12,7 +13,6 @@ import {
   selectOptions,
   toggleChoice,
 } from "./selectOptions";
-import { useOutsidePress } from "./useOutsidePress";
 
 export interface SelectInputProps {
   name: string;

@@ -1,4 +1,4 @@
-import type { Rec } from "../records";
+import type { Rec } from "../../foundation/jsonRecord";
 
 /** A field's section definition from the record's schema: `section_key` and the keys each widget names. */
 export type FieldSection = Rec & { section_key: string };

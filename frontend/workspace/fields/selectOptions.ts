@@ -1,5 +1,5 @@
+import { isRecord, type Rec } from "../../foundation/jsonRecord";
 import type { SelectOption } from "../config/configTypes";
-import { isRecord, type Rec } from "../records";
 
 /** A select's options: its own list, else the named global list (empty when missing), else `section_options`. */
 export function selectOptions(section: Rec, globalSelects: Record<string, SelectOption[]>): SelectOption[] {

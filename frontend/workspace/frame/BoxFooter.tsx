@@ -1,5 +1,5 @@
 import type { PointerEvent as ReactPointerEvent } from "react";
-import { firstText, isRecord, type Rec } from "../records";
+import { firstText, isRecord, type Rec } from "../../foundation/jsonRecord";
 import { LockControl } from "./LockControl";
 import type { PanelName } from "./SidePanel";
 

@@ -9,16 +9,8 @@ import {
   useRef,
   useState,
 } from "react";
-import { usePostForm } from "../../foundation/postFetch";
+import type { Rec } from "../../foundation/jsonRecord";
 import { appSounds, useSound } from "../../foundation/sound";
-import { useConfig } from "../config/useConfig";
-import { editJournal } from "../document/editJournal";
-import { useJournalKey } from "../document/useEditJournal";
-import type { Rec } from "../records";
-import { useWorkSpaceActions } from "../windows/useWorkSpace";
-import type { DockSide } from "../windows/windowModel";
-import { BoxFooter } from "./BoxFooter";
-import { BoxHeader } from "./BoxHeader";
 import {
   type BoxConfigCtx,
   type BoxController,
@@ -27,13 +19,18 @@ import {
   initialSaveCtx,
   type PanelContextName,
   type SaveCtx,
-} from "./boxController";
-import { docPatchListeners } from "./docPatchListeners";
-import { readPickedFile, uploadFiles, withUploadedFiles } from "./fileUploads";
+} from "../boxes/boxController";
+import { winElementRegistry } from "../boxes/winElementRegistry";
+import { useConfig } from "../config/useConfig";
+import { useBoxFiles } from "../files/useBoxFiles";
+import { useWorkSpaceActions } from "../windows/useWorkSpace";
+import type { DockSide } from "../windows/windowModel";
+import { BoxFooter } from "./BoxFooter";
+import { BoxHeader } from "./BoxHeader";
 import { type BoxPlace, headerControls, type Placement, type WidthClass } from "./frameGeometry";
 import { HeaderMenu } from "./HeaderMenu";
 import { type PanelName, SidePanel } from "./SidePanel";
-import { winElementRegistry } from "./winElementRegistry";
+import { useLastNote } from "./useLastNote";
 import "./boxFrame.css";
 
 /** Who a box is: its id, where it sits and what it shows. */
@@ -82,7 +79,6 @@ export function BoxFrame({ box, shell, capacity, elementRef: element, content }:
     box.place === "dock-left" ? "left" : box.place === "dock-right" ? "right" : null;
   const actions = useWorkSpaceActions();
   const { postFetch } = useConfig();
-  const postForm = usePostForm("quorvel");
   const playWarning = useSound(appSounds.warning);
   const playMove = useSound(appSounds.move);
 
@@ -93,11 +89,11 @@ export function BoxFrame({ box, shell, capacity, elementRef: element, content }:
   const panelContexts = useRef<Partial<Record<PanelContextName, Rec>>>({});
   const [rightSlot, setRightSlot] = useState<ReactNode>(null);
   const actionHandler = useRef<((action: Rec) => void) | null>(null);
+  const closeWithoutSaving = useRef<(() => void) | null>(null);
   const [openPanel, setOpenPanel] = useState<PanelName | null>(null);
   const [confirmingClose, setConfirmingClose] = useState(false);
-  const [fileDocs, setFileDocs] = useState<Rec[]>([]);
-  const [uploads, setUploads] = useState(0);
-  const [lastNote, setLastNote] = useState<Rec | null>(null);
+  const files = useBoxFiles({ boxId, documentId, entity });
+  const lastNote = useLastNote(documentId);
 
   const width = shell.widthClass;
 
@@ -118,6 +114,9 @@ export function BoxFrame({ box, shell, capacity, elementRef: element, content }:
       setBoxConfigCtx,
       setActionHandler: (handler) => {
         actionHandler.current = handler;
+      },
+      setCloseWithoutSaving: (handler) => {
+        closeWithoutSaving.current = handler;
       },
       setRightSlot,
       setReminderCtx: (ctx) => {
@@ -141,78 +140,13 @@ export function BoxFrame({ box, shell, capacity, elementRef: element, content }:
     [boxId, floating, updateFloatTitle],
   );
 
-  // Live patches of the document carry its file list.
-  useEffect(() => {
-    if (!documentId) return;
-    return docPatchListeners.set(documentId, (patch) => {
-      if (Array.isArray(patch.file_docs)) setFileDocs(patch.file_docs as Rec[]);
-    });
-  }, [documentId]);
-
-  // The document's last note, for the footer's notes button.
-  useEffect(() => {
-    setLastNote(null);
-    if (!documentId) return;
-    let current = true;
-    postFetch<{ dialogue_doc?: Rec | null }>("api/dialogueFetchLast", { document_id: documentId }).then(
-      (answer) => current && setLastNote(answer.dialogue_doc ?? null),
-      () => {},
-    );
-    return () => {
-      current = false;
-    };
-  }, [documentId, postFetch]);
-
-  const upload = useCallback(
-    (files: File[]) =>
-      uploadFiles(
-        postForm,
-        files,
-        { entity, documentId },
-        {
-          onStart: () => setUploads((count) => count + 1),
-          onEnd: () => setUploads((count) => count - 1),
-          onAnswer: (answer) => {
-            if (Array.isArray(answer.file_docs))
-              setFileDocs((current) => withUploadedFiles(current, answer.file_docs as Rec[]));
-          },
-        },
-      ),
-    [postForm, entity, documentId],
-  );
-
-  const uploadPaths = useCallback(
-    async (paths: string[]) => {
-      try {
-        await upload(await Promise.all(paths.map(readPickedFile)));
-      } catch (error) {
-        console.error("[uploadPaths]", error);
-      }
-    },
-    [upload],
-  );
-
-  // Only document boxes take dropped files.
-  useEffect(() => {
-    winElementRegistry.setFileDropHandler(boxId, documentId ? (files) => void upload(files) : undefined);
-  }, [boxId, documentId, upload]);
-
+  const { fetchFiles } = files;
   const togglePanel = useCallback(
     (panel: PanelName) => {
       setOpenPanel((current) => (current === panel ? null : panel));
-      if (panel === "files" && openPanel !== "files" && documentId) {
-        postFetch<{ file_docs?: Rec[] }>("api/filesFetch", {
-          document_id: documentId,
-          options: { folder_entity: entity },
-        }).then(
-          (answer) => {
-            if (Array.isArray(answer.file_docs)) setFileDocs(answer.file_docs);
-          },
-          () => {},
-        );
-      }
+      if (panel === "files" && openPanel !== "files") fetchFiles();
     },
-    [openPanel, documentId, entity, postFetch],
+    [openPanel, fetchFiles],
   );
 
   const titleClass = configCtx.headerTitleClass ?? box.titleClass;
@@ -223,10 +157,9 @@ export function BoxFrame({ box, shell, capacity, elementRef: element, content }:
     if (dockSide) actions.closeDock(dockSide);
     else actions.closeFloat(boxId);
   };
-  // Closing without saving, once confirmed, also forgets the journaled edits.
-  const journalKey = useJournalKey(documentId);
+  // Closing without saving, once confirmed, also forgets what the content keeps of its edits.
   const confirmClose = () => {
-    if (journalKey) editJournal.discard(journalKey);
+    closeWithoutSaving.current?.();
     close();
   };
   const requestClose = () => {
@@ -317,8 +250,8 @@ export function BoxFrame({ box, shell, capacity, elementRef: element, content }:
             <SidePanel
               panel={openPanel}
               onClose={() => setOpenPanel(null)}
-              fileDocs={fileDocs}
-              onPickedPaths={uploadPaths}
+              fileDocs={files.fileDocs}
+              onPickedPaths={files.uploadPaths}
             />
           )}
         </div>
@@ -329,7 +262,7 @@ export function BoxFrame({ box, shell, capacity, elementRef: element, content }:
           canFiles={configCtx.canFiles && !box.readonly}
           openPanel={openPanel}
           onTogglePanel={togglePanel}
-          uploads={uploads}
+          uploads={files.uploads}
           lastNote={lastNote}
           onResizePointerDown={shell.onResizePointerDown}
         />

@@ -1,7 +1,7 @@
 import type { ReactNode, PointerEvent as ReactPointerEvent } from "react";
+import { firstText, isRecord, type Rec } from "../../foundation/jsonRecord";
 import { Tooltip } from "../../foundation/Tooltip";
-import { firstText, isRecord, type Rec } from "../records";
-import type { SaveCtx } from "./boxController";
+import type { SaveCtx } from "../boxes/boxController";
 import type { HeaderControl } from "./frameGeometry";
 
 export interface BoxHeaderProps {

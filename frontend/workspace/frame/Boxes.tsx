@@ -1,10 +1,21 @@
 import { type ReactNode, useRef } from "react";
-import type { Rec } from "../records";
+import type { Rec } from "../../foundation/jsonRecord";
+import { useElementWidth } from "../../foundation/ui/useElementWidth";
 import type { DockSide, FloatEntry } from "../windows/windowModel";
 import { BoxFrame, type BoxIdentity } from "./BoxFrame";
 import { widthClass } from "./frameGeometry";
-import { useElementWidth } from "./useElementWidth";
 import { useFloatGeometry } from "./useFloatGeometry";
+
+/** What a box is asked to show: the frame draws around whatever the workspace renders for it. */
+export interface BoxContentRequest {
+  kind: string;
+  documentId: string;
+  payload: Rec;
+  readonly: boolean;
+}
+
+/** Renders a box's content; given to the box layers by the workspace screen. */
+export type RenderBoxContent = (request: BoxContentRequest) => ReactNode;
 
 const NOT_DOCUMENTS = new Set(["report", "snapshot", "generic"]);
 

@@ -1,9 +1,9 @@
 import { type ReactNode, useRef, useState } from "react";
-import { BoxContent } from "../document/BoxContent";
+import type { OpenBox } from "../boxes/globalBoxHooks";
 import { useWorkSpaceActions, useWorkSpaceState } from "../windows/useWorkSpace";
 import type { DockEntry, DockSide } from "../windows/windowModel";
-import { type OpenBox, ScopedOpenBoxContext } from "../windows/workSpaceContext";
-import { DockedBox } from "./Boxes";
+import { ScopedOpenBoxContext } from "../windows/workSpaceContext";
+import { DockedBox, type RenderBoxContent } from "./Boxes";
 import {
   COMPACT_LIST_WIDTH,
   listWidthOnDrag,
@@ -17,7 +17,17 @@ import {
 import { useColumnDrag } from "./useColumnDrag";
 import "./dockColumns.css";
 
-function DockSlot({ side, entry, capacity }: { side: DockSide; entry: DockEntry | null; capacity: number }) {
+function DockSlot({
+  side,
+  entry,
+  capacity,
+  renderContent,
+}: {
+  side: DockSide;
+  entry: DockEntry | null;
+  capacity: number;
+  renderContent: RenderBoxContent;
+}) {
   if (!entry) return <div className="os-dock__empty" data-dock-slot={side} />;
   const payload = {
     _id: entry.documentId,
@@ -32,9 +42,7 @@ function DockSlot({ side, entry, capacity }: { side: DockSide; entry: DockEntry 
       entity={entry.entity}
       documentId={entry.documentId}
       capacity={capacity}
-      content={
-        <BoxContent kind={entry.entity} documentId={entry.documentId} payload={payload} readonly={false} />
-      }
+      content={renderContent({ kind: entry.entity, documentId: entry.documentId, payload, readonly: false })}
     />
   );
 }
@@ -54,8 +62,15 @@ function ColumnHandle({ onPointerDown }: { onPointerDown: (event: React.PointerE
  * The workspace's columns: the list column, then as many dock columns as the capacity
  * gives (the left slot in the first, the right slot in a second of its own width), with
  * a resize handle before each dock column. The list shows its compact form when narrow.
+ * What the list and each box show is rendered by the caller.
  */
-export function DockColumns({ renderList }: { renderList: (compact: boolean) => ReactNode }) {
+export function DockColumns({
+  renderList,
+  renderContent,
+}: {
+  renderList: (compact: boolean) => ReactNode;
+  renderContent: RenderBoxContent;
+}) {
   const { dockLeft, dockRight, dockCapacity } = useWorkSpaceState();
   const { openFromLeft } = useWorkSpaceActions();
   const container = useRef<HTMLDivElement>(null);
@@ -100,7 +115,7 @@ export function DockColumns({ renderList }: { renderList: (compact: boolean) => 
           <ColumnHandle onPointerDown={dragList} />
           <div className="os-dock__column" ref={centre}>
             <ScopedOpenBoxContext.Provider value={openBesideLeft}>
-              <DockSlot side="left" entry={dockLeft} capacity={dockCapacity} />
+              <DockSlot side="left" entry={dockLeft} capacity={dockCapacity} renderContent={renderContent} />
             </ScopedOpenBoxContext.Provider>
           </div>
         </>
@@ -109,7 +124,7 @@ export function DockColumns({ renderList }: { renderList: (compact: boolean) => 
         <>
           <ColumnHandle onPointerDown={dragRight} />
           <div className="os-dock__column" style={{ width: rightWidth, flex: "none" }}>
-            <DockSlot side="right" entry={dockRight} capacity={dockCapacity} />
+            <DockSlot side="right" entry={dockRight} capacity={dockCapacity} renderContent={renderContent} />
           </div>
         </>
       )}

@@ -1,6 +1,6 @@
 import { fireEvent, render, screen } from "@testing-library/react";
 import { describe, expect, it, vi } from "vitest";
-import { renderInWorkspace } from "../fields/renderInWorkspace";
+import { renderInWorkspace } from "../../testing/renderInWorkspace";
 import { HeaderMenu } from "./HeaderMenu";
 import { LockControl } from "./LockControl";
 

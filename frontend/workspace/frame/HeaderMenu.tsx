@@ -1,6 +1,6 @@
 import { useCallback, useRef, useState } from "react";
-import { useOutsidePress } from "../fields/useOutsidePress";
-import { isRecord, type Rec } from "../records";
+import { isRecord, type Rec } from "../../foundation/jsonRecord";
+import { useOutsidePress } from "../../foundation/ui/useOutsidePress";
 
 export interface HeaderMenuProps {
   items: Rec[];

@@ -1,5 +1,5 @@
-import type { Rec } from "../records";
-import { FilesPanel } from "./FilesPanel";
+import type { Rec } from "../../foundation/jsonRecord";
+import { FilesPanel } from "../files/FilesPanel";
 
 export type PanelName = "files" | "reminder" | "flags" | "links" | "graph" | "snapshots" | "notes";
 

@@ -1,5 +1,5 @@
 import { type PointerEvent as ReactPointerEvent, useCallback } from "react";
-import { followPointer } from "./pointerDrag";
+import { followPointer } from "../../foundation/ui/followPointer";
 
 /**
  * A column handle's drag: `widthAt(dx)` is applied at most once per animation frame and

@@ -1,8 +1,9 @@
 import { type PointerEvent as ReactPointerEvent, type RefObject, useCallback, useRef, useState } from "react";
+import { followPointer } from "../../foundation/ui/followPointer";
 import { useWorkSpaceActions } from "../windows/useWorkSpace";
 import type { FloatEntry } from "../windows/windowModel";
+import { isBoxAction } from "./boxActions";
 import { dragPosition, type Placement, resizeSize, type Size, spawnPlacement } from "./frameGeometry";
-import { followPointer, isBoxAction } from "./pointerDrag";
 
 const viewport = (): Size => ({ width: window.innerWidth, height: window.innerHeight });
 

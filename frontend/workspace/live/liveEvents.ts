@@ -1,8 +1,8 @@
+import { isRecord, type Rec } from "../../foundation/jsonRecord";
+import { docPatchListeners } from "../boxes/docPatchListeners";
+import { docWindowRegistry } from "../boxes/docWindowRegistry";
+import { globalBoxHooks } from "../boxes/globalBoxHooks";
 import type { LockEntry } from "../config/configTypes";
-import { docPatchListeners } from "../frame/docPatchListeners";
-import { isRecord, type Rec } from "../records";
-import { docWindowRegistry } from "../windows/docWindowRegistry";
-import { globalBoxHooks } from "../windows/globalBoxHooks";
 
 type SetValue<T> = T | ((previous: T) => T);
 

@@ -1,9 +1,9 @@
 import { useEffect, useState } from "react";
+import type { Rec } from "../../foundation/jsonRecord";
 import { useConfig } from "../config/useConfig";
 import { DatePicker } from "../fields/DatePicker";
 import { FieldWidget } from "../fields/FieldWidget";
 import type { FieldSection } from "../fields/fieldTypes";
-import type { Rec } from "../records";
 import {
   dateRangeValue,
   flipSortDirection,

@@ -1,7 +1,7 @@
 import { useCallback, useRef, useState } from "react";
+import type { Rec } from "../../foundation/jsonRecord";
+import { useOutsidePress } from "../../foundation/ui/useOutsidePress";
 import { useConfig } from "../config/useConfig";
-import { useOutsidePress } from "../fields/useOutsidePress";
-import type { Rec } from "../records";
 import { useWorkSpaceActions } from "../windows/useWorkSpace";
 import { filterActive } from "./filterDraft";
 import { useCreateRecord } from "./useCreateRecord";

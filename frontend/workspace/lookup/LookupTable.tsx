@@ -1,4 +1,5 @@
 import type { ReactNode } from "react";
+import type { Rec } from "../../foundation/jsonRecord";
 import { useConfig } from "../config/useConfig";
 import { lookupRowDrag } from "../drag/dragDescription";
 import { useDragSource } from "../drag/useDragSource";
@@ -11,7 +12,6 @@ import {
   timeOfDay,
   toNumber,
 } from "../fields/displayFormats";
-import type { Rec } from "../records";
 import { ClockIcon, FlagIcon, LockIcon } from "../table/tableIcons";
 import { useOpenSet, useWorkSpaceActions } from "../windows/useWorkSpace";
 import {

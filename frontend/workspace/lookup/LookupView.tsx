@@ -1,6 +1,6 @@
 import { useRef, useState } from "react";
+import { useElementWidth } from "../../foundation/ui/useElementWidth";
 import { useConfig } from "../config/useConfig";
-import { useElementWidth } from "../frame/useElementWidth";
 import { FilterPanel } from "./FilterPanel";
 import { LookupHeader } from "./LookupHeader";
 import { LookupTable } from "./LookupTable";

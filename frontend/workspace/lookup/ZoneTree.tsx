@@ -1,7 +1,7 @@
 import { useCallback, useEffect, useRef, useState } from "react";
+import type { Rec } from "../../foundation/jsonRecord";
 import { useConfig } from "../config/useConfig";
 import { EXECUTE_FUNCTION_EVENT, type ExecuteFunctionDetail } from "../live/liveEvents";
-import type { Rec } from "../records";
 import { useWorkSpaceActions, useWorkSpaceState } from "../windows/useWorkSpace";
 import { useCreateRecord } from "./useCreateRecord";
 

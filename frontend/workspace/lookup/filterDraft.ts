@@ -1,4 +1,4 @@
-import { isRecord, type Rec } from "../records";
+import { isRecord, type Rec } from "../../foundation/jsonRecord";
 
 export const SORT_KEY = "lookup_sort_key";
 export const SORT_DIRECTION = "lookup_sort_direction";

@@ -1,5 +1,5 @@
-import { isRecord, type Rec } from "../records";
-import { valueAtPath } from "../table/sortRows";
+import { isRecord, type Rec } from "../../foundation/jsonRecord";
+import { valueAtPath } from "../records/recordPaths";
 
 /** A list column as the server defines it, with each key read from whichever of its two names is present. */
 export interface LookupColumnDef {

@@ -1,6 +1,6 @@
 import { useCallback, useRef } from "react";
+import type { Rec } from "../../foundation/jsonRecord";
 import { useConfig } from "../config/useConfig";
-import type { Rec } from "../records";
 import { useWorkSpaceActions } from "../windows/useWorkSpace";
 
 /** Creates a record of an entity and opens it in the dock columns; presses during a running creation are ignored. */

@@ -1,5 +1,5 @@
 import { useCallback, useEffect, useRef, useState } from "react";
-import { useOutsidePress } from "../fields/useOutsidePress";
+import { useOutsidePress } from "../../foundation/ui/useOutsidePress";
 import { HighlightedText, HitLine, HitTags } from "./HighlightedText";
 import { hitTags, type SearchHit } from "./searchHits";
 import { useDebouncedSearch } from "./useDebouncedSearch";

@@ -1,4 +1,4 @@
-import { isRecord, type Rec } from "../records";
+import { isRecord, type Rec } from "../../foundation/jsonRecord";
 
 /** One answer of the full-text search: a record's display fields and their highlighted forms. */
 export interface SearchHit extends Rec {

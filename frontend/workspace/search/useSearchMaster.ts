@@ -1,6 +1,6 @@
 import { useCallback } from "react";
+import type { Rec } from "../../foundation/jsonRecord";
 import { useConfig } from "../config/useConfig";
-import type { Rec } from "../records";
 import { hitsOf, type SearchHit } from "./searchHits";
 
 /** The full-text search of the server: a request body in, its hits out. */

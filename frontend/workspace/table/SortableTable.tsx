@@ -1,7 +1,8 @@
 import { type ReactNode, useMemo, useState } from "react";
+import { isRecord } from "../../foundation/jsonRecord";
 import { Tooltip } from "../../foundation/Tooltip";
-import { isRecord } from "../records";
-import { nextSort, type SortState, sortRows, valueAtPath } from "./sortRows";
+import { valueAtPath } from "../records/recordPaths";
+import { nextSort, type SortState, sortRows } from "./sortRows";
 import { LockIcon } from "./tableIcons";
 import "./sortableTable.css";
 

@@ -1,3 +1,5 @@
+import { valueAtPath } from "../records/recordPaths";
+
 export type SortDir = "asc" | "desc";
 
 export interface SortState {
@@ -26,16 +28,6 @@ export function compareValues(a: unknown, b: unknown): number {
     if (da !== undefined && db !== undefined) return da - db;
   }
   return textOf(a).localeCompare(textOf(b));
-}
-
-/** The value at a dotted path ("customer.name"). */
-export function valueAtPath(row: unknown, path: string): unknown {
-  let value: unknown = row;
-  for (const part of path.split(".")) {
-    if (typeof value !== "object" || value === null) return undefined;
-    value = (value as Record<string, unknown>)[part];
-  }
-  return value;
 }
 
 /** A sorted copy; the input keeps its order. */

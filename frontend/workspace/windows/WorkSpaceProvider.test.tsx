@@ -1,7 +1,7 @@
 import { act, renderHook } from "@testing-library/react";
 import type { ReactNode } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { globalBoxHooks } from "./globalBoxHooks";
+import { globalBoxHooks } from "../boxes/globalBoxHooks";
 import { useWorkSpaceActions, useWorkSpaceState } from "./useWorkSpace";
 import { WorkSpaceProvider } from "./WorkSpaceProvider";
 

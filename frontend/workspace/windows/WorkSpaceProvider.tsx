@@ -1,7 +1,7 @@
 import { type ReactNode, useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { appSounds, useSound } from "../../foundation/sound";
-import { docWindowRegistry } from "./docWindowRegistry";
-import { globalBoxHooks } from "./globalBoxHooks";
+import { docWindowRegistry } from "../boxes/docWindowRegistry";
+import { globalBoxHooks } from "../boxes/globalBoxHooks";
 import { loadStoredLayout, storeDockCapacity, storeDockState, storeFloatState } from "./layoutStorage";
 import { type SnapshotAnswer, snapshotPayload, snapshotTitle } from "./snapshotBoxes";
 import * as model from "./windowModel";

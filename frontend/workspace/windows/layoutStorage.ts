@@ -1,7 +1,8 @@
 // The window layout kept across restarts: the capacity, the two dock slots and the
 // floating document boxes (which come back minimised). Every read tolerates anything.
+
+import { isRecord } from "../../foundation/jsonRecord";
 import { readStored, writeStored } from "../../foundation/storage";
-import { isRecord } from "../records";
 import {
   type DockEntry,
   emptyWindowState,

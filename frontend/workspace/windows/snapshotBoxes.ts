@@ -1,4 +1,4 @@
-import { firstText, type Rec } from "../records";
+import { firstText, type Rec } from "../../foundation/jsonRecord";
 
 /** The answer of `api/snapshotFetch`. */
 export interface SnapshotAnswer {

@@ -1,7 +1,7 @@
 import { useContext, useMemo } from "react";
+import type { OpenBox } from "../boxes/globalBoxHooks";
 import { openSet } from "./windowModel";
 import {
-  type OpenBox,
   ScopedOpenBoxContext,
   type WorkSpaceActions,
   WorkSpaceActionsContext,

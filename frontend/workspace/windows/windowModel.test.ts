@@ -1,4 +1,5 @@
 import { describe, expect, it } from "vitest";
+import type { LoadedDocument } from "../boxes/docWindowRegistry";
 import {
   cascadeOpen,
   clipToDock,
@@ -7,7 +8,6 @@ import {
   emptyWindowState,
   type FloatEntry,
   focusFloat,
-  type LoadedDocument,
   minimizeFloat,
   openBox,
   openSet,

@@ -1,7 +1,8 @@
 // The window manager's model as plain transitions: two dock slots, the floating boxes
 // and the stacking counter. Each transition returns the next state, the sounds it makes
 // and the box to raise once the current event has finished; the provider applies them.
-import { firstText, isRecord, type Rec } from "../records";
+import { firstText, isRecord, type Rec } from "../../foundation/jsonRecord";
+import type { LoadedDocument } from "../boxes/docWindowRegistry";
 
 export type DockSide = "left" | "right";
 
@@ -44,13 +45,6 @@ export interface WindowState {
   topZ: number;
   /** Document ids opened with `openBox` and when, for the 500 ms double-open guard. */
   recentOpens: Record<string, number>;
-}
-
-/** What the box showing a document holds right now (from the document box registry). */
-export interface LoadedDocument {
-  data?: Rec;
-  boxConfig?: Rec;
-  initialData?: Rec;
 }
 
 export interface TransitionContext {

@@ -1,5 +1,6 @@
 import { createContext } from "react";
-import type { Rec } from "../records";
+import type { Rec } from "../../foundation/jsonRecord";
+import type { OpenBox } from "../boxes/globalBoxHooks";
 import type { BoxPosition, DockEntry, DockSide, FloatEntry, OpenWindowOptions } from "./windowModel";
 
 export interface WorkSpaceState {
@@ -8,17 +9,6 @@ export interface WorkSpaceState {
   floats: FloatEntry[];
   dockCapacity: number;
 }
-
-export type OpenBox = (
-  entity: string,
-  documentId: string | number,
-  payload?: Rec,
-  preloadedData?: Rec,
-  preloadedBoxConfig?: Rec,
-  preloadedInitialData?: Rec,
-  force?: boolean,
-  startMinimized?: boolean,
-) => void;
 
 export interface WorkSpaceActions {
   openBox: OpenBox;

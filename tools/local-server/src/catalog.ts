@@ -10,6 +10,11 @@ import { fileURLToPath } from "node:url";
 export type Json = null | boolean | number | string | Json[] | { [key: string]: Json };
 export type JsonObject = { [key: string]: Json };
 
+/** Whether a value is a JSON object (not null, not a list): the one guard the server uses. */
+export function isObject(value: unknown): value is JsonObject {
+  return typeof value === "object" && value !== null && !Array.isArray(value);
+}
+
 export interface EntityDefinition {
   entity: string;
   label: string;
@@ -183,9 +188,6 @@ function checkEntity(definition: EntityDefinition): EntityDefinition {
     new_document: definition.new_document ?? {},
   };
 }
-
-const isObject = (value: Json | undefined): value is JsonObject =>
-  typeof value === "object" && value !== null && !Array.isArray(value);
 
 /** Drop rules: source entity, source field, target entity, and a rule that names the list taking the drop. */
 function checkDropRules(dropRules: JsonObject, entities: Map<string, EntityDefinition>): void {

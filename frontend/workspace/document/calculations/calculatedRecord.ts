@@ -1,4 +1,4 @@
-import type { Rec } from "../../records";
+import type { Rec } from "../../../foundation/jsonRecord";
 import { valuesDiffer } from "../recordCompare";
 
 /** Identical values do not differ; two objects differ by the deep comparison; anything else differs. */

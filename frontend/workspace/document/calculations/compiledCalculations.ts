@@ -4,7 +4,7 @@ import type {
   QuickJSRuntime,
   QuickJSWASMModule,
 } from "quickjs-emscripten-core";
-import type { Rec } from "../../records";
+import type { Rec } from "../../../foundation/jsonRecord";
 
 /** A calculation as the schema lists it: function source text, or an object holding it. */
 export type CalculationEntry = string | { calculation_fn?: unknown };

@@ -1,9 +1,9 @@
+import type { Rec } from "../../../foundation/jsonRecord";
 import { FieldWidget } from "../../fields/FieldWidget";
 import type { FieldSection } from "../../fields/fieldTypes";
-import type { Rec } from "../../records";
+import { valueAtPath } from "../../records/recordPaths";
 import { cardCellText, computedCell } from "./cellFormats";
 import { type ChangeMark, markClass } from "./changeMarks";
-import { valueAtPath } from "./recordPaths";
 
 /** Card cell types edited with their field widget; any other type shows its value as text. */
 const EDITABLE_TYPES = new Set([

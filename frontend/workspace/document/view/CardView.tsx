@@ -1,10 +1,10 @@
 import type { ReactNode } from "react";
-import { isRecord, type Rec } from "../../records";
+import { isRecord, type Rec } from "../../../foundation/jsonRecord";
 import { CardCell } from "./CardCell";
 import { type ChangeMark, exactMark } from "./changeMarks";
 import { useDocumentViewScope } from "./documentViewContext";
 import { HeaderItems } from "./HeaderItems";
-import { schemaOrderKey } from "./recordPaths";
+import { schemaOrderKey } from "./sectionLayout";
 import { InnerTable } from "./TableList";
 
 export interface CardViewProps {

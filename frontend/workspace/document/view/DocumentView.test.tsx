@@ -2,8 +2,8 @@ import { act, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { useCallback, useState } from "react";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { renderInWorkspace, type TestPostFetch } from "../../fields/renderInWorkspace";
-import type { Rec } from "../../records";
+import type { Rec } from "../../../foundation/jsonRecord";
+import { renderInWorkspace, type TestPostFetch } from "../../../testing/renderInWorkspace";
 import type { ChangeMarks } from "./changeMarks";
 import { DocumentView } from "./DocumentView";
 

@@ -1,8 +1,9 @@
 import { useCallback, useMemo, useRef } from "react";
-import { useElementWidth } from "../../frame/useElementWidth";
-import { isRecord, type Rec } from "../../records";
+import { isRecord, type Rec } from "../../../foundation/jsonRecord";
+import { useElementWidth } from "../../../foundation/ui/useElementWidth";
+import type { StartDrag } from "../../drag/useDocumentViewDrag";
 import type { ChangeMarks } from "./changeMarks";
-import { DocumentViewContext, type DocumentViewScope, type StartDrag } from "./documentViewContext";
+import { DocumentViewContext, type DocumentViewScope } from "./documentViewContext";
 import { SectionSlot } from "./SectionSlot";
 import { columnCount, shownSections } from "./sectionLayout";
 import { useCalculations } from "./useCalculations";

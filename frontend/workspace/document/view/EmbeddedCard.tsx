@@ -1,9 +1,9 @@
-import { isRecord, type Rec } from "../../records";
+import { isRecord, type Rec } from "../../../foundation/jsonRecord";
+import { valueAtPath } from "../../records/recordPaths";
+import { resolveTemplate, templateText } from "../../records/templates";
 import { CardView, DragHandle } from "./CardView";
 import { exactMark } from "./changeMarks";
 import { useDocumentViewScope } from "./documentViewContext";
-import { valueAtPath } from "./recordPaths";
-import { resolveTemplate, templateText } from "./templates";
 import { useIsOpen } from "./useIsOpen";
 
 /** `card_fragment`: the record under the section's key as a card, or a placeholder to drop one on. */
@@ -32,8 +32,8 @@ export function EmbeddedCard({ section }: { section: Rec }) {
                   origin: scope.record,
                   sourceField: key,
                   ghostLines: [
-                    templateText(schema.card_ghost_line1, scope.record),
-                    templateText(schema.card_ghost_line2, scope.record),
+                    templateText(schema.card_ghost_line1, { self: scope.record }),
+                    templateText(schema.card_ghost_line2, { self: scope.record }),
                   ],
                 },
                 event,
@@ -47,7 +47,9 @@ export function EmbeddedCard({ section }: { section: Rec }) {
   }
 
   const openedId =
-    schema.card_is_opened_id === undefined ? card._id : resolveTemplate(schema.card_is_opened_id, card);
+    schema.card_is_opened_id === undefined
+      ? card._id
+      : resolveTemplate(schema.card_is_opened_id, { self: card });
   const removable = !sectionReadOnly && schema.card_hide_remove !== true;
   return (
     <div className="dv-card-field">

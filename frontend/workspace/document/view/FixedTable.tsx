@@ -1,8 +1,8 @@
-import { isRecord, type Rec } from "../../records";
+import { isRecord, type Rec } from "../../../foundation/jsonRecord";
 import { columnWidth, fixedCellText } from "./cellFormats";
 import { markClass, markForKey } from "./changeMarks";
 import { useDocumentViewScope } from "./documentViewContext";
-import { schemaOrderKey } from "./recordPaths";
+import { schemaOrderKey } from "./sectionLayout";
 
 /** The style of a column with a width: used as width and minimum width. */
 export function widthStyle(column: Rec) {

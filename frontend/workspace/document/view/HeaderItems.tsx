@@ -1,12 +1,12 @@
 import { useRef } from "react";
+import { isRecord, type Rec } from "../../../foundation/jsonRecord";
 import { useConfig } from "../../config/useConfig";
-import { isRecord, type Rec } from "../../records";
+import { resolveTemplate, templateText } from "../../records/templates";
 import { useOpenBox } from "../../windows/useWorkSpace";
 import { exactMark, markClass } from "./changeMarks";
 import { useDocumentViewScope } from "./documentViewContext";
-import { schemaOrderKey } from "./recordPaths";
+import { schemaOrderKey } from "./sectionLayout";
 import { passesShowIf } from "./showIf";
-import { resolveTemplate, templateText } from "./templates";
 
 const present = (value: unknown) => value !== undefined && value !== null && value !== "";
 
@@ -14,7 +14,7 @@ const present = (value: unknown) => value !== undefined && value !== null && val
 export function headerDefaults(defaults: Rec, card: Rec): Rec {
   return Object.fromEntries(
     Object.entries(defaults).map(([key, template]) => {
-      const value = resolveTemplate(template, card);
+      const value = resolveTemplate(template, { self: card });
       return [key, present(value) ? value : template];
     }),
   );
@@ -49,9 +49,9 @@ function NewRecordButton({ label, entity, defaults }: { label: string; entity: s
 function HeaderItem({ item, card, markPath }: { item: Rec; card: Rec; markPath: string }) {
   const { diff } = useDocumentViewScope();
   const openBox = useOpenBox();
-  const label = templateText(item.card_header_label, card);
-  const openKey = resolveTemplate(item.card_header_open_key, card);
-  const openEntity = resolveTemplate(item.card_header_open_entity, card);
+  const label = templateText(item.card_header_label, { self: card });
+  const openKey = resolveTemplate(item.card_header_open_key, { self: card });
+  const openEntity = resolveTemplate(item.card_header_open_entity, { self: card });
   const mark =
     typeof item.section_key === "string" ? exactMark(diff, `${markPath}.${item.section_key}`) : undefined;
   const marked = markClass("dv-head-item", mark);

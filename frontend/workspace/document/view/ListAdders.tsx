@@ -1,15 +1,13 @@
 import { useRef, useState } from "react";
+import { isRecord, type Rec } from "../../../foundation/jsonRecord";
 import { useConfig } from "../../config/useConfig";
 import { RecordSearchBox } from "../../fields/RecordSearchBox";
 import { SelectInput } from "../../fields/SelectField";
-import { isRecord, type Rec } from "../../records";
+import { asNewRow, newTempId } from "../../records/rowIdentity";
+import { buildRow } from "../../records/templates";
 import type { SearchHit } from "../../search/searchHits";
 import { useOpenBox } from "../../windows/useWorkSpace";
 import { updateList, useDocumentViewScope } from "./documentViewContext";
-import { newTempId } from "./recordPaths";
-import { buildRow } from "./templates";
-
-const defaultsOf = (value: unknown): Rec => (isRecord(value) ? value : {});
 
 /** Creating through `api/crudFetchId` and opening the answer: one request at a time, "…" while it runs. */
 function useCreateAndOpen(failure: string) {
@@ -61,8 +59,8 @@ export function ItemSelector({ config, listKey }: { config: Rec; listKey: string
       const row =
         config.item_select_defaults === "__self"
           ? doc
-          : buildRow(defaultsOf(config.item_select_defaults), scope.latestRecord(), doc);
-      updateList(scope, listKey, (list) => [{ ...row, _tempId: newTempId(), temp: true }, ...list]);
+          : buildRow(config.item_select_defaults, { self: doc, target: scope.latestRecord() });
+      updateList(scope, listKey, (list) => [asNewRow(row), ...list]);
     } catch (error) {
       console.error("ItemSelector select error:", error);
     }
@@ -99,7 +97,11 @@ export function ItemSelector({ config, listKey }: { config: Rec; listKey: string
         className="os-btn sw-button"
         disabled={!entity}
         onClick={() =>
-          entity && void create(entity, buildRow(defaultsOf(config.new_item_defaults), scope.latestRecord()))
+          entity &&
+          void create(
+            entity,
+            buildRow(config.new_item_defaults, { self: scope.latestRecord(), target: scope.latestRecord() }),
+          )
         }
       >
         {busy ? "…" : "new"}
@@ -122,7 +124,13 @@ export function ListFetchIdButton({ config }: { config: Rec }) {
       type="button"
       className="os-btn sw-button dv-adder"
       onClick={() =>
-        void create(entity, buildRow(defaultsOf(config.list_fetch_id_defaults), scope.latestRecord()))
+        void create(
+          entity,
+          buildRow(config.list_fetch_id_defaults, {
+            self: scope.latestRecord(),
+            target: scope.latestRecord(),
+          }),
+        )
       }
     >
       {busy ? "…" : label}
@@ -141,7 +149,10 @@ export function ListPushButton({ config, listKey }: { config: Rec; listKey: stri
       onClick={() =>
         updateList(scope, listKey, (list) => [
           ...list,
-          { ...buildRow(defaults, scope.latestRecord()), _tempId: newTempId() },
+          {
+            ...buildRow(defaults, { self: scope.latestRecord(), target: scope.latestRecord() }),
+            _tempId: newTempId(),
+          },
         ])
       }
     >

@@ -1,11 +1,11 @@
+import type { Rec } from "../../../foundation/jsonRecord";
 import { FieldWidget, isFieldType } from "../../fields/FieldWidget";
 import type { FieldSection } from "../../fields/fieldTypes";
-import type { Rec } from "../../records";
+import { valueAtPath } from "../../records/recordPaths";
 import { markClass, markForKey } from "./changeMarks";
 import { useDocumentViewScope } from "./documentViewContext";
 import { EmbeddedCard } from "./EmbeddedCard";
 import { FixedTable } from "./FixedTable";
-import { valueAtPath } from "./recordPaths";
 import { sectionColumns } from "./sectionLayout";
 import { TabBar } from "./TabBar";
 import { TabList } from "./TabList";

@@ -1,8 +1,7 @@
-import type { Rec } from "../../records";
+import type { Rec } from "../../../foundation/jsonRecord";
 import { listMark, markClass } from "./changeMarks";
 import { useDocumentViewScope } from "./documentViewContext";
-import { schemaOrderKey } from "./recordPaths";
-import { effectiveTab, tabKey, visibleTabs } from "./sectionLayout";
+import { effectiveTab, schemaOrderKey, tabKey, visibleTabs } from "./sectionLayout";
 
 /** `section_tabs`: the visible tabs; choosing one stores its value under the bar's key. */
 export function TabBar({ section }: { section: Rec }) {

@@ -1,12 +1,13 @@
-import { isRecord, type Rec } from "../../records";
+import { isRecord, type Rec } from "../../../foundation/jsonRecord";
+import { withValueAtPath } from "../../records/recordPaths";
+import { rowIdentity } from "../../records/rowIdentity";
+import { resolveTemplate, templateText } from "../../records/templates";
 import { CardView, DragHandle } from "./CardView";
 import { exactMark, rowPath } from "./changeMarks";
 import { type DocumentViewScope, updateList, useDocumentViewScope } from "./documentViewContext";
 import { ItemSelector, ListFetchIdButton, ListPushButton } from "./ListAdders";
-import { rowIdentity, withValueAtPath } from "./recordPaths";
 import { passesShowIf } from "./showIf";
 import { TableList } from "./TableList";
-import { resolveTemplate, templateText } from "./templates";
 import { useIsOpen } from "./useIsOpen";
 
 /** The rows of a list, the changed one written by `change`: found by identity, else by place. */
@@ -62,8 +63,8 @@ function CardList({
                     origin: scope.record,
                     sourceField: listKey,
                     ghostLines: [
-                      templateText(schema.card_ghost_line1, row),
-                      templateText(schema.card_ghost_line2, row),
+                      templateText(schema.card_ghost_line1, { self: row }),
+                      templateText(schema.card_ghost_line2, { self: row }),
                     ],
                   },
                   event,
@@ -72,7 +73,9 @@ function CardList({
             />
           ) : undefined;
         const openedId =
-          schema.card_is_opened_id === undefined ? row._id : resolveTemplate(schema.card_is_opened_id, row);
+          schema.card_is_opened_id === undefined
+            ? row._id
+            : resolveTemplate(schema.card_is_opened_id, { self: row });
         return (
           <CardView
             key={id ?? `#${index}`}

@@ -1,13 +1,15 @@
 import { useEffect, useState } from "react";
 import { openUrl } from "../../../foundation/bridge";
+import { isRecord, type Rec } from "../../../foundation/jsonRecord";
 import { useConfig } from "../../config/useConfig";
-import { isRecord, type Rec } from "../../records";
+import { valueAtPath } from "../../records/recordPaths";
+import { rowIdentity } from "../../records/rowIdentity";
 import { useOpenBox } from "../../windows/useWorkSpace";
 import { dateTimeParts, isRunning, listCellText, liveDuration, mapsSearchUrl } from "./cellFormats";
 import { type ChangeMark, exactMark, markClass, rowPath } from "./changeMarks";
 import { updateList, useDocumentViewScope } from "./documentViewContext";
 import { widthStyle } from "./FixedTable";
-import { rowIdentity, schemaOrderKey, valueAtPath } from "./recordPaths";
+import { schemaOrderKey } from "./sectionLayout";
 import { useIsOpen } from "./useIsOpen";
 
 /** "$path" reads the row; anything else is a literal. */

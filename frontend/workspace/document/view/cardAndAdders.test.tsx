@@ -1,8 +1,8 @@
 import { act, screen, waitFor } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { renderInWorkspace } from "../../fields/renderInWorkspace";
-import type { Rec } from "../../records";
+import type { Rec } from "../../../foundation/jsonRecord";
+import { renderInWorkspace } from "../../../testing/renderInWorkspace";
 import { DocumentView } from "./DocumentView";
 
 afterEach(() => vi.useRealTimers());

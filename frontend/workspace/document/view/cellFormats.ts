@@ -1,3 +1,4 @@
+import { isRecord, type Rec } from "../../../foundation/jsonRecord";
 import {
   ageInDays,
   longDate,
@@ -8,8 +9,7 @@ import {
   toInstant,
   toNumber,
 } from "../../fields/displayFormats";
-import { isRecord, type Rec } from "../../records";
-import { valueAtPath } from "./recordPaths";
+import { valueAtPath } from "../../records/recordPaths";
 
 const isNone = (value: unknown) => value === undefined || value === null || value === "";
 const text = (value: unknown) => (isNone(value) ? "" : String(value));

@@ -1,4 +1,4 @@
-import type { Rec } from "../../records";
+import type { Rec } from "../../../foundation/jsonRecord";
 
 export type ChangeMark = "added" | "removed" | "changed";
 

@@ -1,17 +1,7 @@
-import type { PointerEvent } from "react";
 import { createContext, useContext } from "react";
-import type { Rec } from "../../records";
+import type { Rec } from "../../../foundation/jsonRecord";
+import type { StartDrag } from "../../drag/useDocumentViewDrag";
 import type { ChangeMarks } from "./changeMarks";
-
-/** What a drag handle of the view starts: an item, the document it comes from, its field and its ghost label. */
-export interface DocumentDrag {
-  item: Rec;
-  origin: Rec;
-  sourceField: string;
-  ghostLines: [string, string];
-}
-
-export type StartDrag = (drag: DocumentDrag, event: PointerEvent<HTMLElement>) => void;
 
 /** What every fragment of one document view reads: the record, its edits, marks and the box's state. */
 export interface DocumentViewScope {

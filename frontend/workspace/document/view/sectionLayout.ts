@@ -1,4 +1,4 @@
-import { isRecord, type Rec } from "../../records";
+import { isRecord, type Rec } from "../../../foundation/jsonRecord";
 import { passesShowIf } from "./showIf";
 
 /** Below this body width the sections are laid out in 2 columns instead of 4. */
@@ -107,3 +107,6 @@ export function readOnlySection(section: Rec): Rec {
     ...(readOnlyCard === undefined ? {} : { section_card_schema: readOnlyCard }),
   };
 }
+
+/** The key of an element the schema defines in a fixed order (columns, cells, header items): its place. */
+export const schemaOrderKey = (index: number): string => `#${index}`;

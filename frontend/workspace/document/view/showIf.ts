@@ -1,4 +1,4 @@
-import { isRecord } from "../../records";
+import { isRecord } from "../../../foundation/jsonRecord";
 
 /**
  * Whether a section (or tab, cell, header item) with this visibility rule is shown for the

@@ -1,5 +1,5 @@
 import { useEffect, useState } from "react";
-import type { Rec } from "../../records";
+import type { Rec } from "../../../foundation/jsonRecord";
 import { applyCalculated } from "../calculations/calculatedRecord";
 import { loadCalculationEngine } from "../calculations/calculationEngine";
 import {

@@ -1,20 +1,26 @@
-import type { Json, JsonObject } from "../catalog.ts";
+import { isObject, type Json, type JsonObject } from "../catalog.ts";
 
-export function valueAtPath(record: JsonObject, fieldPath: string): Json | undefined {
+/** The value at a path of keys joined by dots, following the record's own keys of nested records. */
+export function valueAtPath(record: Json | undefined, fieldPath: string): Json | undefined {
   let value: Json | undefined = record;
   for (const key of fieldPath.split(".")) {
-    if (typeof value !== "object" || value === null || Array.isArray(value)) return undefined;
+    if (!isObject(value) || !Object.hasOwn(value, key)) return undefined;
     value = value[key];
   }
   return value;
 }
 
+// A path is names joined by single dots; dots after the last name are the text's punctuation
+// ("Total: $amount." reads "amount"). The client's layout applies the same rule.
+const WHOLE_PATH = /^\$([A-Za-z0-9_]+(?:\.[A-Za-z0-9_]+)*)$/;
+const INNER_PATH = /\$([A-Za-z0-9_]+(?:\.[A-Za-z0-9_]+)*)/g;
+
 /** "$path" alone is the value at that path; any other text has each $path replaced by its text. */
 export function resolveTemplate(template: Json, record: JsonObject): Json | undefined {
   if (typeof template !== "string" || !template.includes("$")) return template;
-  const whole = /^\$([A-Za-z0-9_.]+)$/.exec(template);
-  if (whole) return valueAtPath(record, whole[1]);
-  return template.replace(/\$([A-Za-z0-9_.]+)/g, (_, fieldPath: string) => {
+  const whole = WHOLE_PATH.exec(template);
+  if (whole?.[1]) return valueAtPath(record, whole[1]);
+  return template.replace(INNER_PATH, (_, fieldPath: string) => {
     const value = valueAtPath(record, fieldPath);
     return value === undefined || value === null ? "" : String(value);
   });
@@ -36,7 +42,7 @@ export function deepEqual(a: Json | undefined, b: Json | undefined): boolean {
 /** The id of a record reference: either the id text itself or a record carrying `_id`. */
 export function referencedId(value: Json | undefined): string | undefined {
   if (typeof value === "string" && value !== "") return value;
-  if (typeof value === "object" && value !== null && !Array.isArray(value) && typeof value._id === "string") {
+  if (isObject(value) && typeof value._id === "string") {
     return value._id;
   }
   return undefined;
@@ -62,8 +68,6 @@ export function changedKeys(before: JsonObject, after: JsonObject): string[] {
   );
 }
 
-const isRow = (value: Json): value is JsonObject =>
-  typeof value === "object" && value !== null && !Array.isArray(value);
 const isNewRow = (row: JsonObject) => row._tempId !== undefined || row.temp === true;
 
 /**
@@ -81,12 +85,12 @@ export function withSavedRowIds(fields: JsonObject, newId: () => string): JsonOb
     }
     const used = new Set(
       value
-        .filter(isRow)
+        .filter(isObject)
         .filter((row) => !isNewRow(row))
         .map((row) => row._id),
     );
     settled[key] = value.map((row) => {
-      if (!isRow(row) || !isNewRow(row)) return row;
+      if (!isObject(row) || !isNewRow(row)) return row;
       const { temp: _temp, _tempId: _tempIdOfRow, ...saved } = row;
       const keep = typeof saved._id === "string" && saved._id !== "" && !used.has(saved._id);
       const id = keep ? (saved._id as string) : newId();

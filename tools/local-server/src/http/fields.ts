@@ -1,9 +1,5 @@
-import type { Json, JsonObject } from "../catalog.ts";
+import { isObject, type Json, type JsonObject } from "../catalog.ts";
 import { badRequest } from "./errors.ts";
-
-export function isObject(value: unknown): value is JsonObject {
-  return typeof value === "object" && value !== null && !Array.isArray(value);
-}
 
 export function requireString(body: JsonObject, key: string): string {
   const value = body[key];

@@ -1,6 +1,6 @@
 import type { Json, JsonObject, LookupDefinition } from "../catalog.ts";
+import { isObject } from "../catalog.ts";
 import { badRequest } from "../http/errors.ts";
-import { isObject } from "../http/fields.ts";
 import { listColumn } from "./listValues.ts";
 
 export type SqlValue = string | number | null;

@@ -1,10 +1,10 @@
 import crypto from "node:crypto";
 import type { Catalog, Json, JsonObject, LookupDefinition } from "../catalog.ts";
+import { isObject } from "../catalog.ts";
 import type { Db } from "../database.ts";
 import { deepEqual } from "../documents/records.ts";
 import type { DocumentStore } from "../documents/store.ts";
 import { badRequest, notFound } from "../http/errors.ts";
-import { isObject } from "../http/fields.ts";
 import type { UserRights } from "../rights.ts";
 import { filterConditions, normalizeFilter, type SqlValue, sortOf } from "./filters.ts";
 import { entityCondition, listOrderIndex } from "./listValues.ts";
@@ -65,6 +65,7 @@ export class LookupService {
   private resolve(user: LookupUser, requested: Json | undefined): StoredLookup {
     if (!isObject(requested)) throw badRequest('"lookup" must be an object');
     if (requested._id !== undefined) {
+      if (typeof requested._id !== "string") throw badRequest('"lookup._id" must be a text');
       const row = this.db
         .prepare("SELECT body, filter FROM lookups WHERE id = ? AND user_id = ?")
         .get(requested._id, user.id);
