@@ -325,7 +325,12 @@ describe("sessions that cannot wipe or orphan each other", () => {
     ["the user stops", "made", (h: Harness): void => h.controller.stopSharing(), null],
     ["the user stops", "failing", (h: Harness): void => h.controller.stopSharing(), null],
     ["the server ends it", "made", (h: Harness): void => h.controller.onEnded({ sessionId: "s1" }), "ended"],
-    ["the server ends it", "failing", (h: Harness): void => h.controller.onEnded({ sessionId: "s1" }), "ended"],
+    [
+      "the server ends it",
+      "failing",
+      (h: Harness): void => h.controller.onEnded({ sessionId: "s1" }),
+      "ended",
+    ],
     [
       "a newer session is accepted",
       "made",
