@@ -390,7 +390,7 @@ describe("the agent's pointer", () => {
     const h = harness();
     await sharing(h);
     h.controller.onPointerMove({ sessionId: "s1", ...point });
-    expect(h.controller.state.agentCursor).toEqual({ x, y, visible: true, clickedAt: 0 });
+    expect(h.controller.pointers.state.agentCursor).toEqual({ x, y, visible: true, clickedAt: 0 });
   });
 
   it.each([
@@ -402,7 +402,7 @@ describe("the agent's pointer", () => {
     await sharing(h);
     h.controller.onPointerClick({ sessionId: "s1", ...point });
     expect(h.clicks).toEqual([click]);
-    expect(h.controller.state.agentCursor.clickedAt).toBe(1234);
+    expect(h.controller.pointers.state.agentCursor.clickedAt).toBe(1234);
   });
 
   it("ignores events of another session and events while not sharing", async () => {
@@ -412,16 +412,16 @@ describe("the agent's pointer", () => {
     h.controller.onPointerMove({ sessionId: "other", x: 0.5, y: 0.5 });
     h.controller.onPointerClick({ sessionId: "other", x: 0.5, y: 0.5 });
     expect(h.clicks).toEqual([]);
-    expect(h.controller.state.agentCursor.visible).toBe(false);
+    expect(h.controller.pointers.state.agentCursor.visible).toBe(false);
     // No session id at all is taken as this session's.
     h.controller.onPointerMove({ x: 0.5, y: 0.5 });
-    expect(h.controller.state.agentCursor.visible).toBe(true);
+    expect(h.controller.pointers.state.agentCursor.visible).toBe(true);
     // Ending hides both pointers.
     h.controller.onClientPointer(10, 20);
     h.controller.onEnded({});
-    expect([h.controller.state.agentCursor.visible, h.controller.state.clientCursor.visible]).toEqual([
-      false,
-      false,
-    ]);
+    expect([
+      h.controller.pointers.state.agentCursor.visible,
+      h.controller.pointers.state.clientCursor.visible,
+    ]).toEqual([false, false]);
   });
 });

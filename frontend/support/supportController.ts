@@ -1,11 +1,10 @@
 import { isRecord, type Rec } from "../foundation/jsonRecord";
+import { hiddenPointers, PointerStore } from "./supportPointers";
 import {
   type Diagnostic,
   diagnosticOf,
   errorText,
   failedDiagnosticOf,
-  hiddenAgentCursor,
-  hiddenClientCursor,
   initialSupportState,
   pointerFraction,
   type SupportSession,
@@ -38,6 +37,8 @@ const asRec = (value: unknown): Rec => (isRecord(value) ? value : {});
  */
 export class SupportController {
   private current: SupportState = initialSupportState;
+  /** The pointers drawn while sharing, apart from the session state (see supportPointers.ts). */
+  readonly pointers = new PointerStore();
   private readonly listeners = new Set<() => void>();
   private endTimer: ReturnType<typeof setTimeout> | undefined;
   // Raised whenever a session begins or ends. A handler that awaited a native call goes
@@ -76,7 +77,7 @@ export class SupportController {
 
   private stopNative(): void {
     this.ports.invoke("native_support_stop").catch(() => {});
-    this.update({ clientCursor: hiddenClientCursor, agentCursor: hiddenAgentCursor });
+    this.pointers.update(hiddenPointers);
   }
 
   private cancelEndTimer(): void {
@@ -140,13 +141,8 @@ export class SupportController {
   onAccepted = async (raw: unknown): Promise<void> => {
     const payload = asRec(raw);
     const generation = this.nextGeneration();
-    this.update({
-      error: "",
-      nativeEvents: [],
-      clientCursor: hiddenClientCursor,
-      agentCursor: hiddenAgentCursor,
-      session: { ...payload, status: "accepted" },
-    });
+    this.pointers.update(hiddenPointers);
+    this.update({ error: "", nativeEvents: [], session: { ...payload, status: "accepted" } });
     const sessionId = payload.sessionId as string;
     try {
       const offer = asRec(
@@ -256,7 +252,7 @@ export class SupportController {
   onPointerMove = (raw: unknown): void => {
     const payload = asRec(raw);
     if (!this.pointerApplies(payload)) return;
-    this.update({
+    this.pointers.update({
       agentCursor: {
         x: pointerFraction(payload.x),
         y: pointerFraction(payload.y),
@@ -272,14 +268,15 @@ export class SupportController {
     const x = pointerFraction(payload.x);
     const y = pointerFraction(payload.y);
     const { width, height } = this.ports.viewport();
-    this.update({ agentCursor: { x, y, visible: true, clickedAt: this.ports.now() } });
+    this.pointers.update({ agentCursor: { x, y, visible: true, clickedAt: this.ports.now() } });
     this.ports.clickAt(Math.round(x * width), Math.round(y * height), payload.button === "right" ? 2 : 0);
   };
 
-  onClientPointer = (x: number, y: number): void => this.update({ clientCursor: { x, y, visible: true } });
+  onClientPointer = (x: number, y: number): void =>
+    this.pointers.update({ clientCursor: { x, y, visible: true } });
 
   onClientPointerLeave = (): void =>
-    this.update({ clientCursor: { ...this.current.clientCursor, visible: false } });
+    this.pointers.update({ clientCursor: { ...this.pointers.state.clientCursor, visible: false } });
 
   /** The provider is going away. */
   dispose(): void {

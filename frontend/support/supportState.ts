@@ -28,39 +28,19 @@ export interface SupportSession {
 
 export type ConnectionStatus = "idle" | "connected" | "disconnected" | "error";
 
-export interface ClientCursor {
-  x: number;
-  y: number;
-  visible: boolean;
-}
-
-export interface AgentCursor {
-  x: number;
-  y: number;
-  visible: boolean;
-  clickedAt: number;
-}
-
 export interface SupportState {
   connectionStatus: ConnectionStatus;
   error: string;
   session: SupportSession | null;
   nativeEvents: Diagnostic[];
-  clientCursor: ClientCursor;
-  agentCursor: AgentCursor;
   agentOnline: boolean;
 }
-
-export const hiddenClientCursor: ClientCursor = { x: 0, y: 0, visible: false };
-export const hiddenAgentCursor: AgentCursor = { x: 0, y: 0, visible: false, clickedAt: 0 };
 
 export const initialSupportState: SupportState = {
   connectionStatus: "idle",
   error: "",
   session: null,
   nativeEvents: [],
-  clientCursor: hiddenClientCursor,
-  agentCursor: hiddenAgentCursor,
   agentOnline: false,
 };
 
