@@ -24,6 +24,7 @@ import { measureStream, pause, printFigures, printSteps } from "./streamingFigur
 
 const targetMbitPerSecond = 1.8; // the encoder's configured rate
 const measureSeconds = 10;
+const pointerSeconds = 20;
 const lossSeconds = 20;
 const lossFraction = 0.02;
 
@@ -57,8 +58,8 @@ test("support through Get Support and the agent console", async () => {
     await pause(2000);
     // The workspace at rest, the agent's pointer going round over it.
     const [pointing] = await Promise.all([
-      measureStream(app, () => direct.inbound(), measureSeconds),
-      direct.circlePointer(measureSeconds * 1000),
+      measureStream(app, () => direct.inbound(), pointerSeconds),
+      direct.circlePointer(pointerSeconds * 1000),
     ]);
     await animatePage(app);
     await pause(2000);
@@ -127,9 +128,17 @@ test("support through Get Support and the agent console", async () => {
       ],
       ["app CPU while streaming (% of one core)", `${moving.cpuPercent.toFixed(1)} %`, "<= 40 %"],
       [
-        "app CPU while the agent moves the pointer, page at rest",
+        "  its WebKit processes meanwhile (the page's own work)",
+        `${(moving.treeCpuPercent - moving.cpuPercent).toFixed(1)} %`,
+      ],
+      [
+        `app CPU while the agent moves the pointer, page at rest, ${pointerSeconds} s`,
         `${pointing.cpuPercent.toFixed(1)} %`,
         "<= 40 %",
+      ],
+      [
+        "  its WebKit processes meanwhile (the page's own work)",
+        `${(pointing.treeCpuPercent - pointing.cpuPercent).toFixed(1)} %`,
       ],
       ["  received frames per second meanwhile", pointing.receivedFps.toFixed(1)],
       [
