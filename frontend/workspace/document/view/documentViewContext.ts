@@ -1,6 +1,6 @@
 import { createContext, useContext } from "react";
 import type { Rec } from "../../../foundation/jsonRecord";
-import type { StartDrag } from "../../drag/useDocumentViewDrag";
+import type { DraggedItem, StartDrag } from "../../drag/useDocumentViewDrag";
 import type { ChangeMarks } from "./changeMarks";
 
 /** What every fragment of one document view reads: the record, its edits, marks and the box's state. */
@@ -15,6 +15,8 @@ export interface DocumentViewScope {
   diff?: ChangeMarks;
   arraySummaries?: Rec;
   onStartDrag?: StartDrag;
+  /** What a running drag took from this document. */
+  dragged?: DraggedItem | null;
 }
 
 export const DocumentViewContext = createContext<DocumentViewScope | null>(null);
