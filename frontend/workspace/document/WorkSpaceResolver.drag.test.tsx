@@ -1,8 +1,8 @@
 import { act, fireEvent, screen, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { Rec } from "../../foundation/jsonRecord";
+import { recordingController } from "../../testing/recordingBoxController";
 import { renderInWorkspace } from "../../testing/renderInWorkspace";
-import type { BoxController } from "../boxes/boxController";
 import { BoxControllerContext } from "../boxes/boxController";
 import { winElementRegistry } from "../boxes/winElementRegistry";
 import { WorkSpaceResolver } from "./WorkSpaceResolver";
@@ -61,25 +61,12 @@ const dropRules = {
   },
 };
 
-/** A box frame's controller as far as the drag reads it: the box's document in the element registry. */
-function frameController(boxId: string): BoxController {
-  const ignore = () => {};
-  return {
-    setTitle: ignore,
-    setSaveCtx: ignore,
-    setBoxConfigCtx: ignore,
-    setActionHandler: ignore,
-    setCloseWithoutSaving: ignore,
-    setRightSlot: ignore,
-    setReminderCtx: ignore,
-    setFlagsCtx: ignore,
-    setLinksCtx: ignore,
-    setSnapshotCtx: ignore,
-    setGraphCtx: ignore,
+/** A box frame's controller: the box's document goes to the element registry, as a frame's does. */
+const frameController = (boxId: string) =>
+  recordingController({
     setWinMeta: (docId, entity) => winElementRegistry.setDocument(boxId, docId, entity),
     clearWinMeta: () => winElementRegistry.clearDocument(boxId),
-  };
-}
+  }).controller;
 
 /** A document box at x..x+300: its element registered for hit tests like a frame's. */
 function Box({

@@ -32,6 +32,7 @@ function handleFor(entity: string, record: Rec): DocWindowHandle & { record: Rec
     prependData: vi.fn((key: string, item: unknown) => {
       handle.record = { ...handle.record, [key]: [item, ...((handle.record[key] as unknown[]) ?? [])] };
     }),
+    refresh: vi.fn(),
   };
   return handle;
 }
