@@ -1,4 +1,5 @@
 import { useCallback, useRef, useState } from "react";
+import { useEscapeKey } from "../../foundation/ui/useEscapeKey";
 import { useOutsidePress } from "../../foundation/ui/useOutsidePress";
 import { PickerHitView } from "../search/PickerHitView";
 import { type PickerSearch, pickerSearchBody, type SearchHit } from "../search/searchHits";
@@ -40,7 +41,9 @@ export function RecordSearchBox({
   const [open, setOpen] = useState(false);
   const root = useRef<HTMLDivElement>(null);
   const close = useCallback(() => setOpen(false), []);
+  const listShown = open && !disabled && hits.length > 0;
   useOutsidePress(root, open, close);
+  useEscapeKey(listShown, close);
 
   const search = (query: string) => {
     setOpen(true);
@@ -62,7 +65,7 @@ export function RecordSearchBox({
         }}
         onFocus={() => search(text)}
       />
-      {open && !disabled && hits.length > 0 && (
+      {listShown && (
         <div
           className={`${popupClass(layout)} sw-picker__hits`}
           role="listbox"
