@@ -37,13 +37,20 @@ export function RecordSearchBox({
   layout,
 }: RecordSearchBoxProps) {
   const searchMaster = useSearchMaster();
-  const { hits, schedule } = useDebouncedSearch(PICKER_SEARCH_DELAY_MS);
+  const { hits, schedule, reset } = useDebouncedSearch(PICKER_SEARCH_DELAY_MS);
   const [open, setOpen] = useState(false);
   const root = useRef<HTMLDivElement>(null);
   const close = useCallback(() => setOpen(false), []);
   const listShown = open && !disabled && hits.length > 0;
   useOutsidePress(root, open, close);
   useEscapeKey(listShown, close);
+
+  // A picked hit ends the search: its hits, and answers still out, are for text no longer there.
+  const pickHit = (hit: SearchHit) => {
+    setOpen(false);
+    reset();
+    onPick(hit);
+  };
 
   const search = (query: string) => {
     setOpen(true);
@@ -78,15 +85,9 @@ export function RecordSearchBox({
               aria-selected={false}
               tabIndex={-1}
               className="sw-picker__hit"
-              onClick={() => {
-                setOpen(false);
-                onPick(hit);
-              }}
+              onClick={() => pickHit(hit)}
               onKeyDown={(event) => {
-                if (event.key === "Enter") {
-                  setOpen(false);
-                  onPick(hit);
-                }
+                if (event.key === "Enter") pickHit(hit);
               }}
             >
               <PickerHitView hit={hit} depth={depth} />
