@@ -38,6 +38,15 @@ async function userPage(
   return { context, page };
 }
 
+/** Opens a company from the list, types a field and saves it. */
+async function saveField(page: Page, id: string, key: string, value: string) {
+  await listRow(page, id).click();
+  const box = page.locator('[data-box-id="dock-left"]');
+  await boxField(box, key).locator("input").fill(value);
+  await box.getByRole("button", { name: "unsaved" }).click();
+  await expect(box.getByRole("button", { name: "saved" })).toBeVisible();
+}
+
 async function post(page: Page, path: string, body: unknown, srv = server): Promise<Record<string, unknown>> {
   const token = await accessTokenOf(page);
   const response = await fetch(srv.baseUrl + path, {
@@ -64,11 +73,7 @@ test("a save by one user changes the other's list row and open box, keeping thei
   await expect(boxB.getByRole("button", { name: "unsaved" })).toBeVisible();
 
   // A renames it and saves.
-  await listRow(a.page, id).click();
-  const boxA = a.page.locator('[data-box-id="dock-left"]');
-  await boxField(boxA, "company_name").locator("input").fill("Live Update Supply Co");
-  await boxA.getByRole("button", { name: "unsaved" }).click();
-  await expect(boxA.getByRole("button", { name: "saved" })).toBeVisible();
+  await saveField(a.page, id, "company_name", "Live Update Supply Co");
 
   await expect(listRow(b.page, id)).toContainText("Live Update Supply Co");
   await expect(boxField(boxB, "company_name").locator("input")).toHaveValue("Live Update Supply Co");
@@ -86,11 +91,7 @@ test("a save by another user reaches a record open without edits, which stays sa
   const boxB = b.page.locator('[data-box-id="dock-left"]');
   await expect(boxB.getByRole("button", { name: "saved" })).toBeVisible();
 
-  await listRow(a.page, id).click();
-  const boxA = a.page.locator('[data-box-id="dock-left"]');
-  await boxField(boxA, "company_phone").locator("input").fill("555-0142");
-  await boxA.getByRole("button", { name: "unsaved" }).click();
-  await expect(boxA.getByRole("button", { name: "saved" })).toBeVisible();
+  await saveField(a.page, id, "company_phone", "555-0142");
 
   await expect(boxField(boxB, "company_phone").locator("input")).toHaveValue("555-0142");
   await expect(boxB.getByRole("button", { name: "saved" })).toBeVisible();
@@ -147,11 +148,7 @@ test("a box minimised while another user saves shows the saved record when resto
   await floating.locator(".os-box__title").click();
   await expect(floating).toHaveCount(0);
 
-  await listRow(a.page, id).click();
-  const boxA = a.page.locator('[data-box-id="dock-left"]');
-  await boxField(boxA, "company_phone").locator("input").fill("555-0177");
-  await boxA.getByRole("button", { name: "unsaved" }).click();
-  await expect(boxA.getByRole("button", { name: "saved" })).toBeVisible();
+  await saveField(a.page, id, "company_phone", "555-0177");
 
   await page.getByRole("toolbar", { name: "Minimised boxes" }).getByRole("button", { name: title }).click();
   await expect(boxField(floating, "company_phone").locator("input")).toHaveValue("555-0177");
@@ -187,11 +184,7 @@ test("open boxes catch up on a save made while their connection was down", async
   await expect(boxB.getByRole("button", { name: "saved" })).toBeVisible();
 
   lost = true;
-  await listRow(a.page, id).click();
-  const boxA = a.page.locator('[data-box-id="dock-left"]');
-  await boxField(boxA, "company_name").locator("input").fill("Caught Up Supply");
-  await boxA.getByRole("button", { name: "unsaved" }).click();
-  await expect(boxA.getByRole("button", { name: "saved" })).toBeVisible();
+  await saveField(a.page, id, "company_name", "Caught Up Supply");
   lost = false;
   for (const ws of connections.splice(0)) await ws.close();
 

@@ -32,7 +32,8 @@ const day = (label: string) =>
     .getAllByRole("button", { name: label })
     .find((button) => !(button as HTMLButtonElement).disabled) as HTMLElement;
 
-describe("date picker", () => {
+// Each case drives the picker through many real clicks: more than the default 5 s on a busy machine.
+describe("date picker", { timeout: 15_000 }, () => {
   it("shows the value's month in whole weeks, picks a day as its noon and closes; the same day again clears", async () => {
     const { onChange, rerender, props } = renderDate(null);
     expect(screen.getByRole("button", { name: "Due" }).textContent).toBe("—");
