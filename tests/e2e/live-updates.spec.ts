@@ -108,8 +108,9 @@ test("a location added from a company's box joins the company's locations there 
   const locations = (box: Locator) => box.locator('[data-list-key="company_locations"] tbody tr');
   await listRow(b.page, id).click();
   const boxB = b.page.locator('[data-box-id="dock-left"]');
+  // Counted once the record has loaded: every company has locations.
+  await expect(locations(boxB).first()).toBeVisible();
   const before = await locations(boxB).count();
-  expect(before).toBeGreaterThan(0);
 
   await listRow(a.page, id).click();
   const company = a.page.locator('[data-box-id="dock-left"]');
