@@ -35,10 +35,11 @@ beforeEach(() => {
 });
 afterEach(() => localStorage.clear());
 
-it("connects to the deployment's support server as this environment and installation", () => {
+it("connects to the deployment's support server as this environment, installation and user", () => {
   localStorage.setItem(SUPPORT_SERVER_KEY, "http://127.0.0.1:7301/");
   localStorage.setItem("systemEnv", "local");
   localStorage.setItem("stavikMachineId", "install-1");
+  localStorage.setItem("localAccessToken", "token-1");
   const { unmount } = render(
     <SupportProvider>
       <Reader />
@@ -52,7 +53,7 @@ it("connects to the deployment's support server as this environment and installa
     reconnectionAttempts: Number.POSITIVE_INFINITY,
     reconnectionDelay: 1000,
     reconnectionDelayMax: 10_000,
-    auth: { environment: "local", hardware: "install-1" },
+    auth: { environment: "local", hardware: "install-1", token: "token-1" },
     autoConnect: false,
   });
   expect(fakeSocket.connect).toHaveBeenCalled();

@@ -3,6 +3,7 @@ import { io, type Socket } from "socket.io-client";
 import { invoke, listen, type Unlisten } from "../foundation/bridge";
 import { currentEnvironment } from "../foundation/environments";
 import { machineId } from "../foundation/machineId";
+import { readSession } from "../foundation/session";
 import { supportServerAddress } from "./supportAddress";
 import { SupportContext, type SupportContextValue } from "./supportContext";
 import { SupportController } from "./supportController";
@@ -19,7 +20,8 @@ export function supportConnectionOptions() {
     reconnectionAttempts: Number.POSITIVE_INFINITY,
     reconnectionDelay: 1000,
     reconnectionDelayMax: 10_000,
-    auth: { environment: currentEnvironment(), hardware: machineId() },
+    // The token proves to the support server which user asks (it refuses others claiming the installation).
+    auth: { environment: currentEnvironment(), hardware: machineId(), token: readSession().accessToken },
   };
 }
 

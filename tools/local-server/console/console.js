@@ -39,13 +39,16 @@ function showTimeline() {
   );
 }
 
+/** Who asks: the signed-in user the app proved, or that it proved nobody. */
+const askedBy = ({ user }) => (user ? `${user.name} <${user.email}>` : "not signed in");
+
 function showRequests(requests) {
   $("no-requests").hidden = requests.length > 0;
   $("requests").replaceChildren(
     ...requests.map((request) => {
       const item = document.createElement("li");
       const label = document.createElement("span");
-      label.textContent = `${request.environment} · ${request.hardware} · ${new Date(request.requestedAt).toLocaleTimeString()}`;
+      label.textContent = `${request.environment} · ${request.hardware} · ${askedBy(request)} · ${new Date(request.requestedAt).toLocaleTimeString()}`;
       const accept = document.createElement("button");
       accept.type = "button";
       accept.textContent = "Accept";
@@ -107,7 +110,8 @@ function startSession(accepted) {
   showTimeline();
   $("session-panel").hidden = false;
   $("session-id").textContent = accepted.sessionId;
-  $("session-state").textContent = `Connecting to ${accepted.environment} · ${accepted.hardware}`;
+  $("session-state").textContent =
+    `Connecting to ${accepted.environment} · ${accepted.hardware} · ${askedBy(accepted)}`;
   $("end-session").disabled = false;
   const pc = new RTCPeerConnection({ iceServers: accepted.iceServers ?? [] });
   state.pc = pc;

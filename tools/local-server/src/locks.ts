@@ -33,28 +33,36 @@ export class LockStore {
       .get(documentId) as LockEntry | undefined;
   }
 
-  /** Document id to lock entry, the shape the client keeps as its lock map. */
-  all(): Record<string, LockEntry> {
+  /** Document id to lock entry, the shape the client keeps as its lock map, of the records `canView` allows. */
+  visibleTo(canView: (entity: string) => boolean): Record<string, LockEntry> {
     const rows = this.db
       .prepare(
-        "SELECT l.document_id, l.user_id, u.full_name AS user_full_name FROM locks l JOIN users u ON u.id = l.user_id",
+        `SELECT l.document_id, d.entity, l.user_id, u.full_name AS user_full_name
+         FROM locks l JOIN users u ON u.id = l.user_id JOIN documents d ON d.id = l.document_id`,
       )
-      .all() as (LockEntry & { document_id: string })[];
-    return Object.fromEntries(rows.map(({ document_id, ...entry }) => [document_id, entry]));
+      .all() as (LockEntry & { document_id: string; entity: string })[];
+    return Object.fromEntries(
+      rows
+        .filter((row) => canView(row.entity))
+        .map(({ document_id, entity: _, ...entry }) => [document_id, entry]),
+    );
   }
 
-  /** Locks a free document or frees one the user holds; someone else's lock is refused. */
-  toggle(documentId: string, holder: LockHolder): void {
+  /**
+   * Locks a free document or frees one the user holds; someone else's lock is refused.
+   * Answers whether the document is locked now.
+   */
+  toggle(documentId: string, holder: LockHolder): boolean {
     const current = this.holder(documentId);
     if (!current) {
       this.db
         .prepare("INSERT INTO locks (document_id, user_id, session_hash, locked_at) VALUES (?, ?, ?, ?)")
         .run(documentId, holder.userId, holder.sessionHash, Date.now());
-    } else if (current.user_id === holder.userId) {
-      this.release(documentId, holder.userId);
-    } else {
-      throw conflict(`Locked by ${current.user_full_name}`);
+      return true;
     }
+    if (current.user_id !== holder.userId) throw conflict(`Locked by ${current.user_full_name}`);
+    this.release(documentId, holder.userId);
+    return false;
   }
 
   /** Frees the user's own lock; returns whether there was one. */

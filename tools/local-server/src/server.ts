@@ -2,7 +2,9 @@ import fs from "node:fs";
 import http from "node:http";
 import type { AddressInfo } from "node:net";
 import express from "express";
+import { startAdministration } from "./admin/administration.ts";
 import { SessionStore } from "./auth/sessions.ts";
+import { SignInThrottle } from "./auth/signInThrottle.ts";
 import { loadCatalog } from "./catalog.ts";
 import { openDatabase } from "./database.ts";
 import { DocumentAccess } from "./documents/access.ts";
@@ -59,11 +61,13 @@ export async function startServer(settings: Settings): Promise<RunningServer> {
   // Statistics for list indexes that are new or for tables that grew a lot since the last analysis.
   db.pragma("optimize = 0x10002");
   const locks = new LockStore(db);
+  const signIns = new SignInThrottle(settings.signIn);
   const services: Services = {
-    api: new Api(sessions, catalog),
+    api: new Api(sessions, catalog, settings.bodyDepthLimit),
     db,
     catalog,
     sessions,
+    signIns,
     documents,
     access: new DocumentAccess(documents, catalog),
     snapshots: new SnapshotReader(db, documents),
@@ -81,6 +85,7 @@ export async function startServer(settings: Settings): Promise<RunningServer> {
   registerUserListRoutes(services);
   registerZoneRoutes(services);
   registerAttachmentRoutes(services, settings);
+  const administration = startAdministration(services, settings.dataDir, settings.admin);
 
   app.use(cors);
   app.use(services.api.router());
@@ -97,7 +102,8 @@ export async function startServer(settings: Settings): Promise<RunningServer> {
     httpServer.listen(settings.port, "127.0.0.1", () => resolve());
   });
 
-  const firstSupport = await startSupportServer(settings.support, settings.dataDir, db);
+  const supportContext = { dataDir: settings.dataDir, db, sessions, signIns };
+  const firstSupport = await startSupportServer(settings.support, supportContext);
   const supportSettings = { ...settings.support, port: firstSupport.port };
   let support: RunningSupportServer | undefined = firstSupport;
   // Toggles run one after the other, and closing waits for the last one.
@@ -115,7 +121,7 @@ export async function startServer(settings: Settings): Promise<RunningServer> {
           await support.close();
           support = undefined;
         } else {
-          support = await startSupportServer(supportSettings, settings.dataDir, db);
+          support = await startSupportServer(supportSettings, supportContext);
         }
         return support !== undefined;
       });
@@ -130,6 +136,7 @@ export async function startServer(settings: Settings): Promise<RunningServer> {
         const closed = services.live.close();
         httpServer.closeAllConnections();
         await closed;
+        await administration.close();
         db.close();
       })();
       return closing;

@@ -1,4 +1,5 @@
 import type { SessionStore } from "./auth/sessions.ts";
+import type { SignInThrottle } from "./auth/signInThrottle.ts";
 import type { Catalog } from "./catalog.ts";
 import type { Db } from "./database.ts";
 import type { DocumentAccess } from "./documents/access.ts";
@@ -18,6 +19,8 @@ export interface Services {
   db: Db;
   catalog: Catalog;
   sessions: SessionStore;
+  /** Failed sign-ins per address and account, for both sign-ins (the support agent's too). */
+  signIns: SignInThrottle;
   documents: DocumentStore;
   access: DocumentAccess;
   snapshots: SnapshotReader;

@@ -1,6 +1,7 @@
 import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
+import { type AdminSettings, readAdminSettings } from "./admin/adminSettings.ts";
 
 export interface Settings {
   port: number;
@@ -15,7 +16,23 @@ export interface Settings {
   lockGraceMs: number;
   /** The largest file `api/addFile` takes. */
   uploadLimitBytes: number;
+  /** How deeply a JSON request body may nest its objects and lists. */
+  bodyDepthLimit: number;
+  /** Waits and lock-outs after failed sign-ins, for `api/auth` and the support agent alike. */
+  signIn: SignInLimits;
   support: SupportSettings;
+  admin: AdminSettings;
+}
+
+export interface SignInLimits {
+  /** Failed sign-ins in a row, per address and per account, that cost no wait. */
+  freeFailures: number;
+  /** The wait after the first failure beyond the free ones; it doubles with each further failure. */
+  delayMs: number;
+  /** Failed sign-ins in a row after which the address or account is locked out. */
+  lockoutFailures: number;
+  /** How long a lock-out lasts; a run of failures is forgotten this long after its last one. */
+  lockoutMs: number;
 }
 
 export interface SupportSettings {
@@ -28,6 +45,8 @@ export interface SupportSettings {
   firstFrameTimeoutMs: number;
   /** STUN/TURN servers handed to both sides of a session. */
   iceServers: unknown[];
+  /** How many requests may wait for an agent at once. */
+  queueLimit: number;
 }
 
 const repoRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../../..");
@@ -69,7 +88,7 @@ function parseIceServers(text: string | undefined): unknown[] {
 }
 
 /** A duration setting in seconds (fractions allowed), as milliseconds. */
-function parseSeconds(
+export function parseSeconds(
   name: string,
   text: string | undefined,
   { fallbackMs, zeroAllowed }: { fallbackMs: number; zeroAllowed: boolean },
@@ -83,7 +102,16 @@ function parseSeconds(
   return Math.round(seconds * 1000);
 }
 
-function parseMegabytes(name: string, text: string | undefined, fallback: number): number {
+export function parseCount(name: string, text: string | undefined, fallback: number, least = 1): number {
+  if (text === undefined || text === "") return fallback;
+  const count = Number(text);
+  if (!Number.isInteger(count) || count < least) {
+    throw new Error(`${name} must be a whole number from ${least}, got "${text}"`);
+  }
+  return count;
+}
+
+export function parseMegabytes(name: string, text: string | undefined, fallback: number): number {
   if (text === undefined || text === "") return fallback * 1024 * 1024;
   const megabytes = Number(text);
   if (!Number.isFinite(megabytes) || megabytes <= 0) {
@@ -93,9 +121,10 @@ function parseMegabytes(name: string, text: string | undefined, fallback: number
 }
 
 export function readSettings(env: NodeJS.ProcessEnv = process.env): Settings {
+  const dataDir = path.resolve(env.LOCAL_SERVER_DATA || defaultDataDir(env));
   return {
     port: parsePort("LOCAL_SERVER_PORT", env.LOCAL_SERVER_PORT, 7300),
-    dataDir: path.resolve(env.LOCAL_SERVER_DATA || defaultDataDir(env)),
+    dataDir,
     demoEmail: env.LOCAL_SERVER_DEMO_EMAIL || defaultDemoEmail,
     demoPassword: env.LOCAL_SERVER_DEMO_PASSWORD || defaultDemoPassword,
     welcomeToken: env.LOCAL_SERVER_DEMO_WELCOME_TOKEN || defaultWelcomeToken,
@@ -113,6 +142,32 @@ export function readSettings(env: NodeJS.ProcessEnv = process.env): Settings {
       zeroAllowed: true,
     }),
     uploadLimitBytes: parseMegabytes("LOCAL_SERVER_UPLOAD_LIMIT_MB", env.LOCAL_SERVER_UPLOAD_LIMIT_MB, 64),
+    bodyDepthLimit: parseCount("LOCAL_SERVER_BODY_DEPTH_LIMIT", env.LOCAL_SERVER_BODY_DEPTH_LIMIT, 64),
+    signIn: {
+      freeFailures: parseCount(
+        "LOCAL_SERVER_SIGN_IN_FREE_FAILURES",
+        env.LOCAL_SERVER_SIGN_IN_FREE_FAILURES,
+        5,
+        0,
+      ),
+      delayMs: parseSeconds("LOCAL_SERVER_SIGN_IN_DELAY_SECONDS", env.LOCAL_SERVER_SIGN_IN_DELAY_SECONDS, {
+        fallbackMs: 1000,
+        zeroAllowed: false,
+      }),
+      lockoutFailures: parseCount(
+        "LOCAL_SERVER_SIGN_IN_LOCKOUT_FAILURES",
+        env.LOCAL_SERVER_SIGN_IN_LOCKOUT_FAILURES,
+        10,
+      ),
+      lockoutMs: parseSeconds(
+        "LOCAL_SERVER_SIGN_IN_LOCKOUT_SECONDS",
+        env.LOCAL_SERVER_SIGN_IN_LOCKOUT_SECONDS,
+        {
+          fallbackMs: 15 * 60_000,
+          zeroAllowed: false,
+        },
+      ),
+    },
     support: {
       port: parsePort("LOCAL_SERVER_SUPPORT_PORT", env.LOCAL_SERVER_SUPPORT_PORT, 7301),
       agentName: env.LOCAL_SERVER_SUPPORT_AGENT_NAME || "agent",
@@ -123,6 +178,8 @@ export function readSettings(env: NodeJS.ProcessEnv = process.env): Settings {
         { fallbackMs: 10_000, zeroAllowed: false },
       ),
       iceServers: parseIceServers(env.LOCAL_SERVER_SUPPORT_ICE_SERVERS),
+      queueLimit: parseCount("LOCAL_SERVER_SUPPORT_QUEUE_LIMIT", env.LOCAL_SERVER_SUPPORT_QUEUE_LIMIT, 50),
     },
+    admin: readAdminSettings(env, dataDir),
   };
 }

@@ -1,5 +1,6 @@
 import assert from "node:assert/strict";
 import fs from "node:fs";
+import http from "node:http";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
 import {
@@ -54,6 +55,49 @@ async function upload(form: UploadForm, token: string | null = admin.token): Pro
 }
 
 const storedFiles = () => fs.readdirSync(path.join(server.dataDir, "files"));
+
+async function waitUntil(condition: () => boolean, what: string, timeoutMs = 5000): Promise<void> {
+  const deadline = Date.now() + timeoutMs;
+  while (!condition()) {
+    if (Date.now() > deadline) throw new Error(`not within ${timeoutMs} ms: ${what}`);
+    await new Promise((resolve) => setTimeout(resolve, 20));
+  }
+}
+
+/**
+ * A multipart upload that sends its fields and the first `fileBytes` of its file part, and
+ * then neither ends nor closes until the test says so.
+ */
+function unfinishedUpload(fields: Record<string, string>, fileBytes: number, token = admin.token) {
+  const boundary = "unfinished-upload-boundary";
+  const request = http.request(new URL("api/addFile", server.baseUrl), {
+    method: "POST",
+    headers: {
+      Authorization: `Bearer ${token}`,
+      "Content-Type": `multipart/form-data; boundary=${boundary}`,
+    },
+  });
+  const answer = new Promise<Answer>((resolve, reject) => {
+    request.on("response", (response) => {
+      let text = "";
+      response.setEncoding("utf8").on("data", (chunk) => {
+        text += chunk;
+      });
+      response.on("end", () => resolve({ status: response.statusCode ?? 0, body: JSON.parse(text) as Body }));
+    });
+    request.on("error", reject);
+  });
+  for (const [name, value] of Object.entries(fields))
+    request.write(`--${boundary}\r\nContent-Disposition: form-data; name="${name}"\r\n\r\n${value}\r\n`);
+  request.write(
+    `--${boundary}\r\nContent-Disposition: form-data; name="file"; filename="cut.bin"\r\n` +
+      "Content-Type: application/octet-stream\r\n\r\n",
+  );
+  request.write(new Uint8Array(fileBytes));
+  // The test ends the request; its failure then is expected.
+  answer.catch(() => {});
+  return { answer, request };
+}
 
 describe("api/addFile", () => {
   test("stores the bytes under a name of its own and lists the file on the record, newest first", async () => {
@@ -145,6 +189,64 @@ describe("api/addFile", () => {
     );
     assert.ok(!uploaderSocket.names().includes("emitWorkspacePatch"));
     await sales.ok("api/toggleLock", { document_id: order._id });
+  });
+
+  test("takes a file of exactly the upload limit", async () => {
+    const order = await firstHit(admin, "order");
+    const answer = await upload({
+      entity: "order",
+      documentId: order._id,
+      file: { name: "exact.bin", bytes: new Uint8Array(limitBytes) },
+    });
+    assert.equal(answer.status, 200, JSON.stringify(answer.body));
+    assert.equal(answer.body.file_doc.file_size, limitBytes);
+  });
+
+  const earlyRefusals: [string, () => Promise<[Record<string, string>, string]>, number, string][] = [
+    [
+      "a record that does not exist",
+      async () => [{ folder_entity: "order", folder_document_id: "nope" }, admin.token],
+      404,
+      "Record not found",
+    ],
+    [
+      "a record the role may only view",
+      async () => {
+        const warehouse = await signIn(server, warehouseEmail);
+        const order = await firstHit(warehouse, "order");
+        return [{ folder_entity: "order", folder_document_id: order._id }, warehouse.token];
+      },
+      409,
+      "Your role can view but not change Order records",
+    ],
+  ];
+  for (const [name, form, status, error] of earlyRefusals) {
+    test(`refuses ${name} once the fields are in, before a byte of the file is stored`, {
+      timeout: 10_000,
+    }, async () => {
+      const before = storedFiles();
+      const [fields, token] = await form();
+      const { answer, request } = unfinishedUpload(fields, 1024, token);
+      try {
+        assert.deepEqual(await answer, { status, body: { error } });
+        assert.deepEqual(storedFiles(), before);
+      } finally {
+        request.destroy();
+      }
+    });
+  }
+
+  test("an upload cut off midway leaves nothing behind", async () => {
+    const order = await firstHit(admin, "order");
+    const before = storedFiles();
+    const { request } = unfinishedUpload(
+      { folder_entity: "order", folder_document_id: order._id },
+      limitBytes / 2,
+    );
+    await waitUntil(() => storedFiles().length > before.length, "the partial file is being written");
+    request.destroy();
+    await waitUntil(() => storedFiles().length === before.length, "the partial file is removed");
+    assert.deepEqual(storedFiles(), before);
   });
 
   const refusals: [string, () => Promise<Answer>, number, string][] = [

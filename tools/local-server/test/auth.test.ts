@@ -1,9 +1,11 @@
 import assert from "node:assert/strict";
 import crypto from "node:crypto";
+import http from "node:http";
 import path from "node:path";
-import { after, before, describe, test } from "node:test";
+import { after, afterEach, before, describe, test } from "node:test";
 import Database from "better-sqlite3";
 import { pendingEmail, post, type StartedServer, salesEmail, signIn, startServer } from "./client.ts";
+import { agentAuth, connect, connected, disconnectAll } from "./supportClient.ts";
 
 let server: StartedServer;
 before(async () => {
@@ -181,4 +183,99 @@ describe("cross-origin requests", () => {
       }
     });
   }
+});
+
+describe("failed sign-ins", () => {
+  let limited: StartedServer;
+  before(async () => {
+    limited = await startServer({
+      env: {
+        LOCAL_SERVER_SIGN_IN_FREE_FAILURES: "2",
+        LOCAL_SERVER_SIGN_IN_DELAY_SECONDS: "1",
+        LOCAL_SERVER_SIGN_IN_LOCKOUT_FAILURES: "4",
+        LOCAL_SERVER_SIGN_IN_LOCKOUT_SECONDS: "3",
+      },
+    });
+  });
+  after(() => limited.stop());
+  afterEach(disconnectAll);
+
+  const wrong = "not-the-password";
+  const sleep = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
+
+  // Each sign-in answers "ok" or the text of its refusal.
+  const signIns: [string, (password?: string) => Promise<string>, string, (seconds: number) => string][] = [
+    [
+      "api/auth",
+      async (password = limited.demoPassword) => {
+        const answer = await post(limited, "api/auth", { email: limited.demoEmail, password });
+        return answer.status === 200 ? "ok" : `${answer.status} ${answer.body.error}`;
+      },
+      "401 Invalid email or password",
+      (seconds) => `429 Too many failed sign-ins; try again in ${seconds} s`,
+    ],
+    [
+      "the support agent's sign-in",
+      async (password = limited.agentPassword) => {
+        try {
+          (await connected(connect(limited.supportUrl, agentAuth(limited, password)))).socket.disconnect();
+          return "ok";
+        } catch (error) {
+          return (error as Error).message;
+        }
+      },
+      "Support authentication error: wrong agent name or password",
+      (seconds) => `Support authentication error: too many failed sign-ins; try again in ${seconds} s`,
+    ],
+  ];
+
+  for (const [name, attempt, refused, throttled] of signIns) {
+    test(`${name}: a growing wait after the free failures, then a lock-out, and a success forgets them`, async () => {
+      assert.equal(await attempt(wrong), refused);
+      assert.equal(await attempt(wrong), refused);
+      // Whatever the password, the next try has to wait a second...
+      assert.equal(await attempt(), throttled(1));
+      await sleep(1100);
+      assert.equal(await attempt(wrong), refused);
+      // ...the one after that two...
+      assert.equal(await attempt(), throttled(2));
+      await sleep(2100);
+      assert.equal(await attempt(wrong), refused);
+      // ...and the fourth failure in a row locks out for three seconds.
+      assert.equal(await attempt(), throttled(3));
+      await sleep(3100);
+      assert.equal(await attempt(), "ok");
+      assert.equal(await attempt(wrong), refused);
+      assert.equal(await attempt(), "ok");
+    });
+  }
+
+  /** An api/auth request sent from one of the loopback addresses. */
+  function signInFrom(localAddress: string, email: string, password: string): Promise<number> {
+    const url = new URL("api/auth", limited.baseUrl);
+    return new Promise((resolve, reject) => {
+      const request = http.request(
+        url,
+        { method: "POST", localAddress, headers: { "Content-Type": "application/json" } },
+        (response) => {
+          response.resume();
+          response.on("end", () => resolve(response.statusCode ?? 0));
+        },
+      );
+      request.on("error", reject);
+      request.end(JSON.stringify({ email, password }));
+    });
+  }
+
+  test("failures count against the address and against the account", async () => {
+    const { demoEmail, demoPassword } = limited;
+    assert.equal(await signInFrom("127.0.0.2", demoEmail, wrong), 401);
+    assert.equal(await signInFrom("127.0.0.2", salesEmail, wrong), 401);
+    // The address waits, for every account...
+    assert.equal(await signInFrom("127.0.0.2", pendingEmail, demoPassword), 429);
+    assert.equal(await signInFrom("127.0.0.3", demoEmail, wrong), 401);
+    // ...and so does an account, from every address.
+    assert.equal(await signInFrom("127.0.0.4", demoEmail, demoPassword), 429);
+    assert.equal(await signInFrom("127.0.0.4", salesEmail, demoPassword), 200);
+  });
 });

@@ -60,12 +60,18 @@ export async function signIn(
   };
 }
 
-export function connectSocket(server: StartedServer, token: string): Socket {
+/** A workspace socket; `headers` go with its WebSocket upgrade (a browser's `Origin`). */
+export function connectSocket(
+  server: StartedServer,
+  token: string,
+  headers?: Record<string, string>,
+): Socket {
   return io(server.baseUrl, {
     path: "/socket.io/",
     transports: ["websocket"],
     auth: { token },
     reconnection: false,
+    extraHeaders: headers,
   });
 }
 
@@ -111,8 +117,8 @@ export async function joinWorkspace(server: StartedServer, token: string) {
   });
   socket.emit("join-user", {});
   // The join answer carries the current lock map; wait for it so that joining is complete.
-  await live.next("emitAllUpdate", (payload) => payload.updateName === "lockedDocs");
-  return live;
+  const joined = await live.next("emitAllUpdate", (payload) => payload.updateName === "lockedDocs");
+  return { ...live, lockedDocs: joined.updateDoc as Body };
 }
 
 export { type StartedServer, startServer };

@@ -102,6 +102,42 @@ describe("records", () => {
     assert.deepEqual(answer, { status: 400, body: { error: '"contact_company" names no company record' } });
   });
 
+  test("a reference sent as a record is resolved by its _id like an id text, and refused for another entity", async () => {
+    const company = await admin.ok("api/crudFetch", {
+      document_id: (await firstHit("company"))._id,
+      entity: "company",
+    });
+    const contactId = (await firstHit("contact"))._id;
+    const order = withoutBoxConfig(
+      await admin.ok("api/crudFetch", { document_id: (await firstHit("order"))._id, entity: "order" }),
+    );
+    const forged = (id: string) => ({ _id: id, company_name: "Forged", document_title: "Forged" });
+
+    for (const [path, body] of [
+      ["api/crudEdit", { document: { ...order, order_customer: forged(contactId) } }],
+      ["api/crudFetchId", { entity: "order", document: { order_customer: forged(contactId) } }],
+      ["api/crudFetchId", { entity: "order", document: { order_customer: { company_name: "Forged" } } }],
+    ] as const) {
+      assert.deepEqual(
+        await admin.call(path, body),
+        { status: 400, body: { error: '"order_customer" names no company record' } },
+        `${path} ${JSON.stringify(body)}`,
+      );
+    }
+    const saved = await admin.ok("api/crudEdit", {
+      document: { ...order, order_customer: forged(company._id) },
+    });
+    assert.equal(saved.document.document_title, company.company_name);
+    assert.equal(saved.document.order_customer.company_name, company.company_name);
+    assert.equal(saved.document.order_customer.document_title, company.document_title);
+    // The list under the company (its parent) has the order.
+    const { hits } = await admin.ok("api/searchMaster", { q: order.document_number, parentId: company._id });
+    assert.deepEqual(
+      hits.map((hit: Body) => hit._id),
+      [order._id],
+    );
+  });
+
   test("selectedDocument answers the full record for a search hit", async () => {
     const [hit] = (await admin.ok("api/searchMaster", { q: "*", entity: "item" })).hits;
     const { doc } = await admin.ok("api/selectedDocument", {

@@ -102,6 +102,28 @@ describe("locks", () => {
     assert.deepEqual(unlocked.updateDoc, {});
   });
 
+  test("lockedDocs carry only the records the receiver may see", async () => {
+    const holder = await join(admin);
+    const watcher = await join(sales);
+    const { results } = await admin.ok("api/getLookup", { lookup: { lookup_entity: "contact" } });
+    const contactId = results.hits[0]._id as string;
+    const orderId = (await firstOrder(admin))._id as string;
+    await admin.ok("api/toggleLock", { document_id: contactId });
+    await admin.ok("api/toggleLock", { document_id: orderId });
+    await watcher.next("emitAllUpdate", (p) => p.updateName === "lockedDocs" && contactId in p.updateDoc);
+
+    // Warehouse staff may see orders but not contacts: on joining and with every change.
+    const warehouseUser = await signIn(server, warehouseEmail);
+    const warehouse = await join(warehouseUser);
+    assert.deepEqual(Object.keys(warehouse.lockedDocs), [orderId]);
+    await admin.ok("api/toggleLock", { document_id: orderId });
+    const change = await warehouse.next("emitAllUpdate", (p) => p.updateName === "lockedDocs");
+    assert.deepEqual(change.updateDoc, {});
+    await admin.ok("api/toggleLock", { document_id: contactId });
+    await holder.next("emitAllUpdate", (p) => p.updateName === "lockedDocs" && !(contactId in p.updateDoc));
+    warehouse.socket.disconnect();
+  });
+
   test("closeLock frees only the caller's own lock", async () => {
     const watcher = await join(admin);
     const order = await firstOrder(admin);
@@ -145,6 +167,21 @@ describe("locks whose holder has gone", () => {
     const gone = Date.now();
     await watcher.next("emitAllUpdate", freed(id));
     assert.ok(Date.now() - gone >= lockGraceMs - 50, "freed only after the grace period");
+    await admin.ok("api/toggleLock", { document_id: id });
+    await admin.ok("api/toggleLock", { document_id: id });
+  });
+
+  test("taken without any live connection are freed after the grace period too", async () => {
+    const watcher = await join(admin);
+    // Signed in over HTTP only, never connected.
+    const holder = await signIn(server, warehouseEmail);
+    const { results } = await admin.ok("api/getLookup", { lookup: { lookup_entity: "item" } });
+    const id = results.hits[0]._id as string;
+    const asked = Date.now();
+    await holder.ok("api/toggleLock", { document_id: id });
+    await watcher.next("emitAllUpdate", lockedBy(id));
+    await watcher.next("emitAllUpdate", freed(id));
+    assert.ok(Date.now() - asked >= lockGraceMs - 10, "freed only after the grace period");
     await admin.ok("api/toggleLock", { document_id: id });
     await admin.ok("api/toggleLock", { document_id: id });
   });

@@ -95,12 +95,42 @@ describe("malformed requests", () => {
     ["api/crudFetchId", { document: {} }, '"entity" must be a non-empty text'],
     ["api/crudFetchId", { entity: "order", document: [1] }, '"document" must be an object'],
     ["api/toggleLock", {}, '"document_id" must be a non-empty text'],
+    ["api/getLookup", { lookup: { _id: { $ne: null } } }, '"lookup._id" must be a text'],
+    ["api/pageLookup", { lookup: { _id: 7 } }, '"lookup._id" must be a text'],
   ];
   for (const [path, body, error] of illTyped) {
     test(`${path} ${JSON.stringify(body)} is 400: ${error}`, async () => {
       assert.deepEqual(await admin.call(path, body), { status: 400, body: { error } });
     });
   }
+
+  test("a body nested deeper than 64 levels is 400, and nothing is made of it", async () => {
+    const nested = (depth: number) => `${"[".repeat(depth)}${"]".repeat(depth)}`;
+    const before = await admin.ok("api/crudFetchId", { entity: "order" });
+    for (const depth of [63, 1100]) {
+      const answer = await raw("api/crudFetchId", {
+        method: "POST",
+        headers: json(admin.token),
+        body: `{"entity":"order","document":{"order_notes":${nested(depth)}}}`,
+      });
+      assert.deepEqual(answer, {
+        status: 400,
+        body: { error: "The request body is nested deeper than 64 levels" },
+      });
+    }
+    const after = await admin.ok("api/crudFetchId", { entity: "order" });
+    const number = async (id: string) =>
+      (await admin.ok("api/crudFetch", { document_id: id, entity: "order" })).document_number as string;
+    const sequence = (text: string) => Number(text.replace(/\D/g, ""));
+    assert.equal(sequence(await number(after.document_id)), sequence(await number(before.document_id)) + 1);
+    // 64 levels in all (the body object, "document" and 62 lists) are taken.
+    const deepest = await raw("api/crudFetchId", {
+      method: "POST",
+      headers: json(admin.token),
+      body: `{"entity":"order","document":{"order_notes":${nested(62)}}}`,
+    });
+    assert.equal(deepest.status, 200);
+  });
 
   test("api/auth needs no token but still checks its fields", async () => {
     assert.equal((await post(server, "api/auth", "{oops")).status, 400);

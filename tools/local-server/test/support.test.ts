@@ -4,74 +4,24 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { after, afterEach, before, describe, test } from "node:test";
-import { io, type Socket } from "socket.io-client";
+import { type Body, post, type StartedServer, startServer } from "./client.ts";
 import {
-  type Body,
-  post,
-  type RecordedEvents,
-  recordEvents,
-  type StartedServer,
-  startServer,
-} from "./client.ts";
+  acceptedSession,
+  agent,
+  client,
+  connect,
+  connected,
+  disconnectAll,
+  leave,
+  type Member,
+  refusal,
+  settle,
+} from "./supportClient.ts";
 
 // The support server: real server processes, real Socket.IO clients for the user's app
 // and the agent's console.
 
-type Member = RecordedEvents & { socket: Socket };
-
-const open: Socket[] = [];
-
-function connect(url: string, auth: Record<string, unknown>, reconnection = false): Member {
-  const socket = io(url, {
-    path: "/socket.io/",
-    transports: ["websocket"],
-    auth,
-    reconnection,
-    reconnectionDelay: 100,
-  });
-  open.push(socket);
-  return { socket, ...recordEvents(socket) };
-}
-
-async function connected(member: Member): Promise<Member> {
-  if (!member.socket.connected)
-    await new Promise<void>((resolve, reject) => {
-      member.socket.once("connect", () => resolve());
-      member.socket.once("connect_error", reject);
-    });
-  return member;
-}
-
-const client = (server: StartedServer, hardware: string = crypto.randomUUID()) =>
-  connected(connect(server.supportUrl, { environment: "local", hardware }));
-const agent = (server: StartedServer) =>
-  connected(
-    connect(server.supportUrl, { role: "agent", name: server.agentName, password: server.agentPassword }),
-  );
-
-async function refusal(url: string, auth: Record<string, unknown>): Promise<string> {
-  const member = connect(url, auth);
-  const error = await new Promise<Error>((resolve) => member.socket.once("connect_error", resolve));
-  return error.message;
-}
-
-/** A request accepted by `desk`; returns the session id. */
-async function acceptedSession(user: Member, desk: Member): Promise<string> {
-  user.socket.emit("support:request", {});
-  const { sessionId } = await user.next("support:requested");
-  await desk.next("support:queue", (queue) => queue.requests.some((r: Body) => r.sessionId === sessionId));
-  desk.socket.emit("support:accept", { sessionId });
-  await user.next("support:accepted");
-  await desk.next("support:accepted");
-  return sessionId;
-}
-
-/** Lets messages in flight arrive, so that a test can say one did not. */
-const settle = () => new Promise((resolve) => setTimeout(resolve, 150));
-
-afterEach(() => {
-  for (const socket of open.splice(0)) socket.disconnect();
-});
+afterEach(disconnectAll);
 
 describe("support server", () => {
   let server: StartedServer;
@@ -252,10 +202,11 @@ describe("support server", () => {
     // The installation hears of it when it is back, once.
     const back = await client(server, hardware);
     assert.equal((await back.next("support:ended")).sessionId, second);
+    await leave(back, desk2);
     const again = await client(server, hardware);
     await again.next("support:presence");
     await settle();
-    assert.ok(!again.names().includes("support:ended"));
+    assert.ok(!again.events.some((e) => e.name === "support:ended" && e.payload.sessionId === second));
   });
 
   test("reports to both sides when the agent decodes no frame in time, and not when it does", async () => {
@@ -329,12 +280,14 @@ describe("support server restarts and settings", () => {
     const server = await startServer();
     try {
       const hardware = crypto.randomUUID();
-      const user = await connected(connect(server.supportUrl, { environment: "local", hardware }, true));
+      const user = await connected(
+        connect(server.supportUrl, { environment: "local", hardware }, { reconnection: true }),
+      );
       const desk = await connected(
         connect(
           server.supportUrl,
           { role: "agent", name: server.agentName, password: server.agentPassword },
-          true,
+          { reconnection: true },
         ),
       );
       const sessionId = await acceptedSession(user, desk);

@@ -301,16 +301,20 @@ export class DocumentStore {
     return definition.parent_key ? referencedId(valueAtPath(record, definition.parent_key)) : undefined;
   }
 
-  /** A reference given as a bare id becomes the referenced record's reference fields. */
+  /**
+   * A reference, given as the id or as a record carrying its `_id`, becomes the referenced
+   * record's reference fields as stored now: nothing else the client sent with it is kept.
+   */
   private expandReferences(definition: EntityDefinition, fields: JsonObject): JsonObject {
     for (const [key, entity] of Object.entries(definition.references)) {
       const value = fields[key];
-      if (typeof value !== "string") continue;
+      if (value === undefined || value === null) continue;
       if (value === "") {
         fields[key] = null;
         continue;
       }
-      const target = this.find(value);
+      const id = referencedId(value);
+      const target = id === undefined ? undefined : this.find(id);
       if (!target || target.entity !== entity) throw badRequest(`"${key}" names no ${entity} record`);
       fields[key] = this.referenceOf(target);
     }

@@ -4,13 +4,15 @@ import type { Catalog, JsonObject } from "../catalog.ts";
 import { isObject } from "../catalog.ts";
 import { rightsFor, type UserRights } from "../rights.ts";
 import { badRequest, HttpError, notFound, unauthorized } from "./errors.ts";
+import { nestedDeeperThan } from "./nesting.ts";
 
 export interface Caller extends Session {
   rights: UserRights;
 }
 
 type Result = JsonObject | Promise<JsonObject>;
-type OpenHandler = (body: JsonObject) => Result;
+/** Gets the request too, for what only it tells (the caller's address). */
+type OpenHandler = (body: JsonObject, request: Request) => Result;
 type SignedInHandler = (body: JsonObject, caller: Caller) => Result;
 /** Gets the request itself, unread: for multipart forms, which it streams. */
 type UploadHandler = (request: Request, caller: Caller) => Result;
@@ -18,7 +20,8 @@ type UploadHandler = (request: Request, caller: Caller) => Result;
 type Endpoint =
   // Checks the request's access token (signed-in endpoints only) before the body is looked
   // at, and gives the handler to run on the body.
-  { kind: "json"; prepare: (request: Request) => OpenHandler } | { kind: "upload"; handler: UploadHandler };
+  | { kind: "json"; prepare: (request: Request) => (body: JsonObject) => Result }
+  | { kind: "upload"; handler: UploadHandler };
 
 export const bodyLimit = "1mb";
 
@@ -34,11 +37,13 @@ export class Api {
   constructor(
     private readonly sessions: SessionStore,
     private readonly catalog: Catalog,
+    /** How deeply a body may nest: the database's JSON functions stop at 1000 levels. */
+    private readonly depthLimit: number,
   ) {}
 
   /** An endpoint that needs no access token. */
   open(name: string, handler: OpenHandler): void {
-    this.endpoints.set(name, { kind: "json", prepare: () => handler });
+    this.endpoints.set(name, { kind: "json", prepare: (request) => (body) => handler(body, request) });
   }
 
   signedIn(name: string, handler: SignedInHandler): void {
@@ -79,6 +84,8 @@ export class Api {
       const handle = endpoint.prepare(request);
       const body: unknown = request.body ?? {};
       if (!isObject(body)) throw badRequest("The request body must be a JSON object");
+      if (nestedDeeperThan(body, this.depthLimit))
+        throw badRequest(`The request body is nested deeper than ${this.depthLimit} levels`);
       response.json(await handle(body));
     });
     return router;

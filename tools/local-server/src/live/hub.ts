@@ -3,10 +3,12 @@ import { Server, type Socket } from "socket.io";
 import type { SessionStore, SessionUser } from "../auth/sessions.ts";
 import type { Catalog, JsonObject } from "../catalog.ts";
 import { isAllowedOrigin } from "../http/cors.ts";
-import type { LockStore } from "../locks.ts";
+import { allowOrigin, guarded } from "../http/socketGuards.ts";
+import type { LockEntry, LockStore } from "../locks.ts";
 import { rightsFor } from "../rights.ts";
 
 export const invalidTokenMessage = "Authentication error: Invalid token";
+const serverErrorMessage = "Server error";
 
 interface SocketData {
   user: SessionUser;
@@ -18,6 +20,9 @@ const sessionRoom = (tokenHash: string) => `session:${tokenHash}`;
 const entityRoom = (entity: string) => `entity:${entity}`;
 const workspaceRoom = "workspace";
 const userRoom = (userId: string) => `user:${userId}`;
+// Windows whose users share a role see the same records, so they share one lock map.
+const rolePrefix = "role:";
+const roleRoom = (role: string) => `${rolePrefix}${role}`;
 
 /** The workspace Socket.IO connection: who is listening, and the pushes that follow data changes. */
 export class LiveHub {
@@ -41,16 +46,25 @@ export class LiveHub {
       path: "/socket.io/",
       transports: ["websocket"],
       serveClient: false,
+      allowRequest: allowOrigin,
       cors: { origin: (origin, callback) => callback(null, isAllowedOrigin(origin)) },
     });
     this.io.use((socket, next) => {
-      const token = (socket.handshake.auth as { token?: unknown } | undefined)?.token;
-      const check = sessions.check(typeof token === "string" ? token : undefined);
-      if ("refusal" in check) return next(new Error(invalidTokenMessage));
-      (socket.data as SocketData) = { user: check.session.user, tokenHash: check.session.tokenHash };
-      next();
+      try {
+        const token = (socket.handshake.auth as { token?: unknown } | undefined)?.token;
+        const check = sessions.check(typeof token === "string" ? token : undefined);
+        if ("refusal" in check) return next(new Error(invalidTokenMessage));
+        (socket.data as SocketData) = { user: check.session.user, tokenHash: check.session.tokenHash };
+        next();
+      } catch (error) {
+        console.error("workspace sign-in failed:", error);
+        next(new Error(serverErrorMessage));
+      }
     });
-    this.io.on("connection", (socket) => this.onConnection(socket));
+    this.io.on(
+      "connection",
+      guarded("workspace connection", (socket: Socket) => this.onConnection(socket)),
+    );
   }
 
   private onConnection(socket: Socket): void {
@@ -61,13 +75,24 @@ export class LiveHub {
     // Back within the grace period (the client reconnects by itself): the locks stay.
     clearTimeout(this.pendingReleases.get(user.id));
     this.pendingReleases.delete(user.id);
-    socket.on("disconnect", () => this.onDisconnect(user.id));
-    socket.on("join-user", () => {
-      const rights = rightsFor(this.catalog, user.role);
-      void socket.join([workspaceRoom, userRoom(user.id), ...rights.visibleEntities.map(entityRoom)]);
-      // A client that just connected has no lock map yet; later changes replace it whole.
-      socket.emit("emitAllUpdate", { updateName: "lockedDocs", updateDoc: this.locks.all() });
-    });
+    socket.on(
+      "disconnect",
+      guarded("workspace disconnect", () => this.onDisconnect(user.id)),
+    );
+    socket.on(
+      "join-user",
+      guarded("workspace join-user", () => {
+        const rights = rightsFor(this.catalog, user.role);
+        void socket.join([
+          workspaceRoom,
+          userRoom(user.id),
+          roleRoom(user.role),
+          ...rights.visibleEntities.map(entityRoom),
+        ]);
+        // A client that just connected has no lock map yet; later changes replace it whole.
+        socket.emit("emitAllUpdate", { updateName: "lockedDocs", updateDoc: this.lockMapFor(user.role) });
+      }),
+    );
   }
 
   private onDisconnect(userId: string): void {
@@ -80,8 +105,14 @@ export class LiveHub {
     }
     this.socketsPerUser.delete(userId);
     this.connectedUsers.delete(userId);
-    // Nobody could free a lock whose holder has gone, and it would keep others out; a
-    // holder who is only reconnecting gets the grace period to come back first.
+    this.releaseAfterGrace(userId);
+  }
+
+  /**
+   * Nobody could free a lock whose holder has gone, and it would keep others out; a holder
+   * who is only reconnecting gets the grace period to come back first.
+   */
+  private releaseAfterGrace(userId: string): void {
     const release = () => {
       this.pendingReleases.delete(userId);
       if (this.locks.releaseUser(userId)) this.locksChanged();
@@ -93,6 +124,22 @@ export class LiveHub {
     const timer = setTimeout(release, this.lockGraceMs);
     timer.unref();
     this.pendingReleases.set(userId, timer);
+  }
+
+  /**
+   * A user took a lock. A lock lasts while its holder is connected: one taken with no live
+   * connection (over HTTP alone) is freed after the grace period, as if the holder had just
+   * left, unless a connection of theirs appears by then.
+   */
+  lockTaken(userId: string): void {
+    if (this.closing || this.socketsPerUser.has(userId) || this.pendingReleases.has(userId)) return;
+    this.releaseAfterGrace(userId);
+  }
+
+  /** The lock map a role is shown: the locks of the records it may see. */
+  private lockMapFor(role: string): Record<string, LockEntry> {
+    const rights = rightsFor(this.catalog, role);
+    return this.locks.visibleTo((entity) => rights.canView(entity));
   }
 
   /**
@@ -172,10 +219,13 @@ export class LiveHub {
     return [...this.connectedUsers.values()];
   }
 
+  /** The lock maps, each joined window's cut down to the records its user may see. */
   locksChanged(): void {
-    this.io
-      .to(workspaceRoom)
-      .emit("emitAllUpdate", { updateName: "lockedDocs", updateDoc: this.locks.all() });
+    const roles = [...this.io.sockets.adapter.rooms.keys()].filter((room) => room.startsWith(rolePrefix));
+    for (const room of roles) {
+      const updateDoc = this.lockMapFor(room.slice(rolePrefix.length));
+      this.io.to(room).emit("emitAllUpdate", { updateName: "lockedDocs", updateDoc });
+    }
   }
 
   /** A session was logged out or expired: its windows are signed out and its locks freed. */

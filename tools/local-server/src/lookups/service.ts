@@ -65,6 +65,7 @@ export class LookupService {
   private resolve(user: LookupUser, requested: Json | undefined): StoredLookup {
     if (!isObject(requested)) throw badRequest('"lookup" must be an object');
     if (requested._id !== undefined) {
+      if (typeof requested._id !== "string") throw badRequest('"lookup._id" must be a text');
       const row = this.db
         .prepare("SELECT body, filter FROM lookups WHERE id = ? AND user_id = ?")
         .get(requested._id, user.id);

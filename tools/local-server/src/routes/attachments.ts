@@ -12,13 +12,21 @@ export function registerAttachmentRoutes(
   settings: Pick<Settings, "uploadLimitBytes">,
 ): void {
   api.signedInUpload("addFile", async (request, caller) => {
-    const upload = await receiveUpload(request, files, settings.uploadLimitBytes);
+    /** The record the form names, when the caller may add files to it. */
+    const folder = (fields: Record<string, string>) => {
+      const entity = requireId(fields, "folder_entity");
+      const document = access.visible(caller, requireId(fields, "folder_document_id"), entity);
+      access.checkEditable(caller, document.entity);
+      return document;
+    };
+    // A form that names its record before the file is refused before a byte of it is stored.
+    const upload = await receiveUpload(request, files, settings.uploadLimitBytes, (fields) => {
+      if ("folder_entity" in fields && "folder_document_id" in fields) folder(fields);
+    });
     try {
       const { file } = upload;
       if (!file) throw badRequest('The form has no "file" part');
-      const entity = requireId(upload.fields, "folder_entity");
-      const document = access.visible(caller, requireId(upload.fields, "folder_document_id"), entity);
-      access.checkEditable(caller, document.entity);
+      const document = folder(upload.fields);
       const fileDoc = files.add(
         {
           documentId: document.id,

@@ -1,20 +1,31 @@
 import { decoyPasswordHash, hashPassword, verifyPassword } from "../auth/passwords.ts";
+import { signInKeys, throttledReason } from "../auth/signInThrottle.ts";
 import { hashToken } from "../auth/tokens.ts";
-import { badRequest, unauthorized } from "../http/errors.ts";
+import { badRequest, HttpError, unauthorized } from "../http/errors.ts";
 import { requireId, requireString } from "../http/fields.ts";
 import type { Services } from "../services.ts";
 
 export const minimumPasswordLength = 8;
 
-export function registerAuthRoutes({ api, db, sessions, live }: Services): void {
-  api.open("auth", async (body) => {
+export function registerAuthRoutes({ api, db, sessions, live, signIns }: Services): void {
+  api.open("auth", async (body, request) => {
     const email = requireString(body, "email");
     const password = requireString(body, "password");
+    const keys = signInKeys(request.ip, "user", email.trim().toLowerCase());
+    const wait = signIns.attempt(keys);
+    if (wait > 0) {
+      const reason = throttledReason(wait);
+      throw new HttpError(429, reason.charAt(0).toUpperCase() + reason.slice(1));
+    }
     const user = db.prepare("SELECT id, password_hash FROM users WHERE email = ?").get(email.trim()) as
       | { id: string; password_hash: string | null }
       | undefined;
     const valid = await verifyPassword(password, user?.password_hash ?? (await decoyPasswordHash()));
-    if (!user?.password_hash || !valid) throw unauthorized("Invalid email or password");
+    if (!user?.password_hash || !valid) {
+      signIns.failed(keys);
+      throw unauthorized("Invalid email or password");
+    }
+    signIns.succeeded(keys);
     return { accessToken: sessions.open(user.id) };
   });
 

@@ -77,9 +77,10 @@ export function registerDocumentRoutes({
   api.signedIn("toggleLock", (body, caller) => {
     const document = visible(caller, requireId(body, "document_id"));
     checkEditable(caller, document.entity);
-    db.transaction(() =>
+    const locked = db.transaction(() =>
       locks.toggle(document.id, { userId: caller.user.id, sessionHash: caller.tokenHash }),
     )();
+    if (locked) live.lockTaken(caller.user.id);
     live.locksChanged();
     return {};
   });
