@@ -285,7 +285,7 @@ class BusinessSeed {
       {
         ...company.record,
         company_billing_location: billing.id,
-        company_locations: [billing, ...shipTo].map(locationRow),
+        company_locations: [billing, ...shipTo].map((location) => this.store.parentListRow(location)),
       },
       this.authors[0],
     );
@@ -426,29 +426,6 @@ class BusinessSeed {
       daysAgo,
     );
   }
-}
-
-/** A company's location as a row of its locations list. */
-function locationRow(location: StoredDocument): JsonObject {
-  const {
-    location_name,
-    location_purpose,
-    location_street,
-    location_city,
-    location_state,
-    location_zipcode,
-  } = location.record;
-  return {
-    _id: location.id,
-    document_entity: "location",
-    location_name,
-    location_purpose,
-    location_street,
-    location_city,
-    location_state,
-    location_zipcode,
-    location_loc: location.record.location_loc,
-  } as JsonObject;
 }
 
 /**
