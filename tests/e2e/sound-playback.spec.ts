@@ -59,6 +59,29 @@ test("the save chord is heard at the chosen level, read when it plays", async ({
   expect((await tapState(page)).contexts).toBe(1);
 });
 
+test("a chord built on a slow page keeps its notes apart", async ({ page }) => {
+  // The first two gain nodes of the chord take 80 ms each to make, as on a busy machine:
+  // its first note is built after the chord's start has passed, its later notes in time. (The audio
+  // context, which makes a gain node of the test's own, is made by a first sound.)
+  await play(page, "open");
+  await heardPeak(page, 0.01);
+  await untilQuiet(page);
+  await page.evaluate(() => {
+    const Native = window.GainNode;
+    let slow = 2;
+    window.GainNode = class extends Native {
+      constructor(context: BaseAudioContext, options?: GainOptions) {
+        super(context, options);
+        const until = performance.now() + (slow > 0 ? 80 : 0);
+        slow--;
+        while (performance.now() < until);
+      }
+    };
+  });
+  await play(page, "save");
+  expect(await heardPeak(page, 0.17)).toBeLessThan(0.23);
+});
+
 test("with sound off nothing plays and no audio context is made", async ({ page }) => {
   await page.getByLabel("Level 1 (off)").check();
   for (const sound of ["open", "close", "minimise", "restore", "move", "warning", "save"])

@@ -6,9 +6,12 @@ import { renderPatch } from "./renderPatch";
 
 // The audio clock runs on while the page builds a patch's nodes. A start time that has
 // passed by the time a layer starts would start that layer late but its later layers on
-// time, squeezing a chord together (and louder) on a busy machine; a short lead keeps
-// every layer where the patch puts it.
+// time, squeezing a chord together (and louder). So the patch is built behind a closed
+// gate a short lead ahead; only if the build finished before the start is the gate opened
+// at that start. A build that ran late (a busy machine) is stopped unheard and built again
+// with a lead of twice the time it took.
 const START_LEAD_SECONDS = 0.03;
+const BUILD_ATTEMPTS = 3;
 
 export interface SoundSettings {
   enabled: boolean;
@@ -29,10 +32,21 @@ export function playPatch(
   try {
     const context = getAudioContext();
     if (!context) return null;
-    return renderPatch(context, context.destination, patch, context.currentTime + START_LEAD_SECONDS, {
-      ...options,
-      volume: effectiveVolume(options.volume, settings.volume),
-    });
+    const renderOptions = { ...options, volume: effectiveVolume(options.volume, settings.volume) };
+    const gate = new GainNode(context, { gain: 0 });
+    gate.connect(context.destination);
+    let lead = START_LEAD_SECONDS;
+    for (let attempt = 1; ; attempt++) {
+      const builtFrom = context.currentTime;
+      const start = builtFrom + lead;
+      const handle = renderPatch(context, gate, patch, start, renderOptions);
+      if (context.currentTime < start || attempt === BUILD_ATTEMPTS) {
+        gate.gain.setValueAtTime(1, start);
+        return handle;
+      }
+      handle.stop(0);
+      lead = START_LEAD_SECONDS + 2 * (context.currentTime - builtFrom);
+    }
   } catch (error) {
     console.error("[sound] could not play:", error);
     return null;
