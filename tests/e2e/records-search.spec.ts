@@ -19,20 +19,34 @@ test.afterAll(async () => {
 const searchBox = (page: Page) => page.getByRole("searchbox", { name: "Search records" });
 const results = (page: Page) => page.getByRole("listbox", { name: "Search results" });
 
-async function searchFor(page: Page, text: string): Promise<unknown[]> {
+/** The search requests the page sends from now on, as they are sent. */
+function sentSearches(page: Page): unknown[] {
   const sent: unknown[] = [];
   page.on("request", (request) => {
     if (request.url().endsWith("api/searchMaster")) sent.push(request.postDataJSON());
   });
-  await searchBox(page).pressSequentially(text, { delay: 40 });
-  await expect(results(page)).toBeVisible();
   return sent;
 }
 
+async function searchFor(page: Page, text: string): Promise<void> {
+  await searchBox(page).pressSequentially(text, { delay: 40 });
+  await expect(results(page)).toBeVisible();
+}
+
 test("the super search finds a company by its name and opens it in a floating box", async ({ page }) => {
+  await page.clock.install();
   await signInInBrowser(page, server);
   await expect(page.locator("[data-row-id]").first()).toBeVisible();
-  const sent = await searchFor(page, "lone star hard");
+  // The page's clock stands still while the text is typed, so the gaps between keys of a
+  // busy machine are no pause; then it moves on by the search's delay.
+  await page.clock.pauseAt(Date.now() + 1000);
+  const sent = sentSearches(page);
+  await searchBox(page).pressSequentially("lone star hard", { delay: 40 });
+  await page.clock.runFor(199);
+  expect(sent).toEqual([]);
+  await page.clock.runFor(1);
+  await page.clock.resume();
+  await expect(results(page)).toBeVisible();
   expect(sent).toEqual([{ q: "lone star hard" }]);
 
   const hit = results(page)
