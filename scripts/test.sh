@@ -32,8 +32,7 @@ skip_suite() {
 
 for suite in "${suites[@]}"; do
   case $suite in
-    # On CI a native test that fails once runs again (Playwright retries likewise).
-    native) run_suite native ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(nproc)" ${CI:+--repeat until-pass:2} ;;
+    native) run_suite native ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$(nproc)" ;;
     frontend) run_suite frontend bash -c 'cd frontend && npx vitest run' ;;
     server)
       if [ -f tools/local-server/package.json ]; then

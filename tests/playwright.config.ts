@@ -19,9 +19,9 @@ export default defineConfig<object, GalleryOptions>({
   expect: { timeout: 10_000 },
   fullyParallel: false,
   workers: e2eWorkers,
-  // On CI a test that fails once runs again and is reported as flaky rather than
-  // failing the build; locally every failure shows at once.
-  retries: process.env.CI ? 1 : 0,
+  // No retries: a test that fails now and then points at a fault, in the product or in
+  // the test, and must fail the build where it shows.
+  retries: 0,
   reporter: [["list"]],
   outputDir: join(buildDir, "test-results"),
   projects: [
