@@ -9,11 +9,20 @@ export type TestPostFetch = (path: string, body: Record<string, unknown>) => Pro
 
 /**
  * Renders a widget with the two things widgets take from the workspace: the
- * configuration (with a server answering through `postFetch`) and `openBox`.
+ * configuration (with a server answering through `postFetch`) and `openBox` (and any
+ * other window-manager actions the test gives).
  */
 export function renderInWorkspace(
   element: ReactElement,
-  { postFetch, config = {} }: { postFetch?: TestPostFetch; config?: Partial<ConfigContextValue> } = {},
+  {
+    postFetch,
+    config = {},
+    actions: moreActions = {},
+  }: {
+    postFetch?: TestPostFetch;
+    config?: Partial<ConfigContextValue>;
+    actions?: Partial<WorkSpaceActions>;
+  } = {},
 ) {
   const server = vi.fn<TestPostFetch>(postFetch ?? (async () => ({})));
   const openBox = vi.fn();
@@ -22,7 +31,7 @@ export function renderInWorkspace(
     ...config,
     postFetch: server as unknown as ConfigContextValue["postFetch"],
   } as ConfigContextValue;
-  const actions = { openBox } as unknown as WorkSpaceActions;
+  const actions = { openBox, ...moreActions } as unknown as WorkSpaceActions;
   const wrap = (child: ReactElement) => (
     <ConfigContext.Provider value={configValue}>
       <WorkSpaceActionsContext.Provider value={actions}>{child}</WorkSpaceActionsContext.Provider>
