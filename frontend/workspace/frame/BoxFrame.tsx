@@ -84,7 +84,10 @@ export function BoxFrame({ box, shell, capacity, elementRef: element, content }:
   const playWarning = useSound(appSounds.warning);
   const playMove = useSound(appSounds.move);
 
-  const [title, setTitleState] = useState(box.initialTitle);
+  const [contentTitle, setTitleState] = useState(box.initialTitle);
+  // A snapshot box keeps the title the window manager gives it ("SNAP :: …"), step by step.
+  const keepsEntryTitle = box.kind === "snapshot";
+  const title = keepsEntryTitle ? box.initialTitle : contentTitle;
   const [saveCtx, setSaveCtx] = useState<SaveCtx>(initialSaveCtx);
   const [configCtx, setBoxConfigCtx] = useState<BoxConfigCtx>(initialBoxConfigCtx);
   // The side panels' inputs as the content reports them: the footer shows some of them.
@@ -112,6 +115,7 @@ export function BoxFrame({ box, shell, capacity, elementRef: element, content }:
   const controller = useMemo<BoxController>(
     () => ({
       setTitle: (next) => {
+        if (keepsEntryTitle) return;
         setTitleState(next);
         if (floating) updateFloatTitle(boxId, next);
       },
@@ -133,7 +137,7 @@ export function BoxFrame({ box, shell, capacity, elementRef: element, content }:
       setWinMeta: (docId, docEntity) => winElementRegistry.setDocument(boxId, docId, docEntity),
       clearWinMeta: () => winElementRegistry.clearDocument(boxId),
     }),
-    [boxId, floating, updateFloatTitle],
+    [boxId, floating, keepsEntryTitle, updateFloatTitle],
   );
 
   const { fetchFiles } = files;
