@@ -1,8 +1,9 @@
 import { act, fireEvent, screen, waitFor } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { Rec } from "../../foundation/jsonRecord";
+import { recordingController } from "../../testing/recordingBoxController";
 import { renderInWorkspace, type TestPostFetch } from "../../testing/renderInWorkspace";
-import { type BoxController, BoxControllerContext, type SaveCtx } from "../boxes/boxController";
+import { BoxControllerContext, type SaveCtx } from "../boxes/boxController";
 import { docWindowRegistry } from "../boxes/docWindowRegistry";
 import { JOURNAL_INTERVAL_MS, journalKey } from "./editJournal";
 import { MINIMUM_SAVING_MS } from "./useWorkSpaceResolver";
@@ -21,35 +22,6 @@ const stored: Rec = {
     },
   },
 };
-
-function recordingController() {
-  const calls: Record<string, unknown[][]> = {};
-  const record =
-    (name: string) =>
-    (...args: unknown[]) => {
-      calls[name] = [...(calls[name] ?? []), args];
-    };
-  const names = [
-    "setTitle",
-    "setSaveCtx",
-    "setBoxConfigCtx",
-    "setActionHandler",
-    "setCloseWithoutSaving",
-    "setRightSlot",
-    "setReminderCtx",
-    "setFlagsCtx",
-    "setLinksCtx",
-    "setSnapshotCtx",
-    "setGraphCtx",
-    "setWinMeta",
-    "clearWinMeta",
-  ];
-  const controller = Object.fromEntries(
-    names.map((name) => [name, record(name)]),
-  ) as unknown as BoxController;
-  const last = <T,>(name: string) => calls[name]?.at(-1)?.[0] as T;
-  return { controller, calls, last };
-}
 
 function renderResolver(server: TestPostFetch, props: Partial<WorkSpaceResolverProps> = {}) {
   const box = recordingController();
@@ -248,12 +220,21 @@ describe("unsaved edit journal", () => {
     expect(notes()).toHaveProperty("value", "leave at door");
   });
 
-  it("offers nothing in read-only boxes or when the record already has the values", async () => {
+  // Each box on its own: a second box rendered beside the first would let a late journal
+  // check of the first read the second's entry and offer it.
+  it("offers nothing when the record already has the values", async () => {
     journaled({ order_notes: "leave at door" });
     renderResolver(answering({ "api/crudFetch": () => structuredClone(stored) }));
     await screen.findByRole("textbox", { name: "Notes" });
+    await act(async () => {});
+    expect(screen.queryByRole("button", { name: "Restore unsaved edits" })).toBeNull();
+  });
+
+  it("offers nothing in read-only boxes", async () => {
     journaled({ order_notes: "other" });
     renderResolver(answering({}), { readonly: true, preloadedData: structuredClone(stored) });
+    await screen.findByText(/leave at door/);
+    await act(async () => {});
     expect(screen.queryByRole("button", { name: "Restore unsaved edits" })).toBeNull();
   });
 });

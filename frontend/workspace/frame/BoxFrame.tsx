@@ -228,9 +228,7 @@ export function BoxFrame({ box, shell, capacity, elementRef: element, content }:
             />
           }
           snapshot={box.snapshot}
-          snapshotSteps={
-            floating && box.snapshot && <SnapshotNavHeader boxId={boxId} payload={box.snapshot} />
-          }
+          snapshotSteps={box.snapshot && <SnapshotNavHeader boxId={boxId} payload={box.snapshot} />}
           onHeaderPointerDown={shell.onHeaderPointerDown}
           onClose={requestClose}
           onMinimise={minimise}

@@ -131,13 +131,16 @@ export function headerControls(input: HeaderInput): HeaderControl[] {
     controls.push("unclip");
     if (input.capacity === 2) controls.push(input.place === "dock-left" ? "move-right" : "move-left");
   }
-  if (input.kind === "snapshot") controls.push("snapshot-steps");
+  // A floating snapshot box steps to the older and newer versions of its record.
+  if (!docked && input.kind === "snapshot") controls.push("snapshot-steps");
   if (!docked && !input.readonly) {
     if (input.capacity === 2) controls.push("clip-left", "clip-right");
     else if (input.capacity === 1) controls.push("clip-dock");
   }
   if (input.kind === "snapshot") controls.push("snapshot-labels");
-  if (!narrow) controls.push("content-controls", "header-menu");
+  if (!narrow) controls.push("content-controls");
+  // The header menu is hidden in read-only boxes.
+  if (!narrow && !input.readonly) controls.push("header-menu");
   if (input.canSave && !input.readonly) controls.push("save-state");
   return controls;
 }
