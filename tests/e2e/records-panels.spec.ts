@@ -252,3 +252,18 @@ test("the graph lists the records an order names and opens one", async ({ browse
   await expect(opened.locator('[data-field-key="company_name"]')).toBeVisible();
   await a.context.close();
 });
+
+test("a flag is muted and unmuted from the flags panel of a flagged record", async ({ browser }) => {
+  const a = await userPage(browser, server.demoEmail);
+  await a.page.getByRole("button", { name: /^F-\d+$/ }).click();
+  await a.page.getByRole("dialog", { name: "Flags" }).getByText("Check order 1 with the customer").click();
+  const box = a.page.locator(".os-box--float");
+  await footer(box).getByRole("button", { name: "flag", exact: true }).click();
+  const flags = panel(box, "Flags");
+  const row = flags.getByRole("listitem").filter({ hasText: "Check order 1 with the customer" });
+  await row.getByRole("button", { name: "mute", exact: true }).click();
+  await expect(row.getByRole("button", { name: "muted", exact: true })).toHaveAttribute("title", "Unmute");
+  await row.getByRole("button", { name: "muted", exact: true }).click();
+  await expect(row.getByRole("button", { name: "mute", exact: true })).toHaveAttribute("title", "Mute");
+  await a.context.close();
+});
