@@ -33,6 +33,15 @@ describe("footer texts", () => {
       { head: "? 1h:", text: "abcdefghijklmno" },
     ],
     [
+      "the cut counts characters: an emoji is never split",
+      {
+        dialogue_html: "ready 📦📦📦📦📦📦📦📦📦📦",
+        created_by: { user_code: "MO" },
+        created_date: minutes(-5),
+      },
+      { head: "MO 5m:", text: "ready 📦📦📦📦📦📦📦📦📦…" },
+    ],
+    [
       "markup is text",
       { dialogue_html: "<b>x</b>", created_by: { user_code: "" }, created_date: minutes(0) },
       { head: "? now:", text: "<b>x</b>" },

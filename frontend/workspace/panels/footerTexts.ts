@@ -26,10 +26,12 @@ const NOTE_PREVIEW_LENGTH = 15;
 /** The last note on the notes button: "AQ 5m:" (faded), then its text cut to 15 characters and "…". */
 export function notePreview(note: Rec, now: Date): { head: string; text: string } {
   const author = isRecord(note.created_by) ? firstText(note.created_by.user_code) : undefined;
-  const text = String(note.dialogue_html ?? "");
+  // Counted by characters, so a cut never splits an emoji's surrogate pair.
+  const characters = Array.from(String(note.dialogue_html ?? ""));
+  const cut = characters.length > NOTE_PREVIEW_LENGTH;
   return {
     head: `${author ?? "?"} ${timeAgo(note.created_date, { now })}:`,
-    text: text.length > NOTE_PREVIEW_LENGTH ? `${text.slice(0, NOTE_PREVIEW_LENGTH)}…` : text,
+    text: cut ? `${characters.slice(0, NOTE_PREVIEW_LENGTH).join("")}…` : characters.join(""),
   };
 }
 
