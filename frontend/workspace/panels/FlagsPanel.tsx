@@ -1,8 +1,8 @@
-import { useEffect, useState } from "react";
+import { useEffect } from "react";
 import type { Rec } from "../../foundation/jsonRecord";
 import { useConfig } from "../config/useConfig";
 import { DOC_PATCH_EVENT, type DocPatchDetail } from "../live/liveEvents";
-import { usePanelOpen } from "./usePanelOpen";
+import { usePanelList } from "./usePanelList";
 
 /**
  * The flags raised on the record, each with its mute button. A mute changes nothing here
@@ -10,28 +10,25 @@ import { usePanelOpen } from "./usePanelOpen";
  */
 export function FlagsPanel({ documentId, entity }: { documentId: string | null; entity: string | null }) {
   const { postFetch } = useConfig();
-  const [flags, setFlags] = useState<Rec[]>([]);
-  const [loading, setLoading] = useState(documentId !== null && entity !== null);
-  const open = usePanelOpen();
+  const {
+    list: flags,
+    setList: setFlags,
+    loading,
+  } = usePanelList(
+    "api/flagFetch",
+    documentId && entity ? { document_id: documentId, options: { flag_document_entity: entity } } : null,
+    "flags",
+  );
 
   useEffect(() => {
-    if (!documentId || !entity) return;
-    postFetch<{ flags?: Rec[] }>("api/flagFetch", {
-      document_id: documentId,
-      options: { flag_document_entity: entity },
-    })
-      .then(
-        (answer) => open.current && setFlags(answer.flags ?? []),
-        () => {},
-      )
-      .finally(() => open.current && setLoading(false));
+    if (!documentId) return;
     const onPatch = (event: Event) => {
       const { docId, patch } = (event as CustomEvent<DocPatchDetail>).detail;
       if (docId === documentId && Array.isArray(patch.flag_docs)) setFlags(patch.flag_docs as Rec[]);
     };
     window.addEventListener(DOC_PATCH_EVENT, onPatch);
     return () => window.removeEventListener(DOC_PATCH_EVENT, onPatch);
-  }, [documentId, entity, postFetch, open]);
+  }, [documentId, setFlags]);
 
   const toggleMute = (flag: Rec) =>
     postFetch("api/flagToggleMute", {

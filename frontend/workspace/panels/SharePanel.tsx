@@ -1,8 +1,9 @@
-import { useEffect, useState } from "react";
+import { useState } from "react";
 import { firstText, isRecord, type Rec } from "../../foundation/jsonRecord";
 import { useConfig } from "../config/useConfig";
 import { elapsed } from "../fields/displayFormats";
 import { MultiRecordPicker } from "../fields/MultiRecordPicker";
+import { usePanelList } from "./usePanelList";
 import { usePanelOpen } from "./usePanelOpen";
 
 export interface SharePanelProps {
@@ -17,25 +18,19 @@ const nameOf = (value: unknown) =>
 /** Sends the record to colleagues with an optional message, and lists to whom it went and whether they opened it. */
 export function SharePanel({ documentId, entity, title }: SharePanelProps) {
   const { postFetch } = useConfig();
-  const [shares, setShares] = useState<Rec[]>([]);
-  const [loading, setLoading] = useState(documentId !== null);
+  const {
+    list: shares,
+    setList: setShares,
+    loading,
+  } = usePanelList(
+    "api/linkFetch",
+    documentId ? { document_id: documentId, options: { link_entity: entity } } : null,
+    "link_docs",
+  );
   const [recipients, setRecipients] = useState<Rec[]>([]);
   const [message, setMessage] = useState("");
   const [sending, setSending] = useState(false);
   const open = usePanelOpen();
-
-  useEffect(() => {
-    if (!documentId) return;
-    postFetch<{ link_docs?: Rec[] }>("api/linkFetch", {
-      document_id: documentId,
-      options: { link_entity: entity },
-    })
-      .then(
-        (answer) => open.current && setShares(answer.link_docs ?? []),
-        () => {},
-      )
-      .finally(() => open.current && setLoading(false));
-  }, [documentId, entity, postFetch, open]);
 
   const send = async () => {
     if (recipients.length === 0 || sending) return;
