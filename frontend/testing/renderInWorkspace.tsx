@@ -10,11 +10,20 @@ export type TestPostFetch = (path: string, body: Record<string, unknown>) => Pro
 
 /**
  * Renders a widget with what widgets take from the workspace: the configuration (with a
- * server answering through `postFetch`), `openBox` and drag and drop between boxes.
+ * server answering through `postFetch`), `openBox` (and any other window-manager actions
+ * the test gives) and drag and drop between boxes.
  */
 export function renderInWorkspace(
   element: ReactElement,
-  { postFetch, config = {} }: { postFetch?: TestPostFetch; config?: Partial<ConfigContextValue> } = {},
+  {
+    postFetch,
+    config = {},
+    actions: moreActions = {},
+  }: {
+    postFetch?: TestPostFetch;
+    config?: Partial<ConfigContextValue>;
+    actions?: Partial<WorkSpaceActions>;
+  } = {},
 ) {
   const server = vi.fn<TestPostFetch>(postFetch ?? (async () => ({})));
   const openBox = vi.fn();
@@ -23,7 +32,7 @@ export function renderInWorkspace(
     ...config,
     postFetch: server as unknown as ConfigContextValue["postFetch"],
   } as ConfigContextValue;
-  const actions = { openBox } as unknown as WorkSpaceActions;
+  const actions = { openBox, ...moreActions } as unknown as WorkSpaceActions;
   const wrap = (child: ReactElement) => (
     <ConfigContext.Provider value={configValue}>
       <WorkSpaceActionsContext.Provider value={actions}>

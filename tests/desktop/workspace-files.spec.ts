@@ -73,17 +73,19 @@ test("a file picked in the desktop's file dialog is read and uploaded to the rec
   const filesButton = `[...document.querySelectorAll('[data-box-id="dock-left"] .os-box__footer-button')].find((b) => b.textContent === "files")`;
   await waitFor(() => app.execute<boolean>(`return !!${filesButton}`));
   await app.execute(`${filesButton}.click()`);
-  await waitFor(() => app.execute<boolean>("return !!document.querySelector('.os-files__add')"));
-  await app.execute("document.querySelector('.os-files__add').click()");
+  // The files panel's "ADD FILE" opens the desktop's file dialog.
+  const addFile = `[...document.querySelectorAll('[aria-label="Files"] button')].find((b) => b.textContent === "ADD FILE")`;
+  await waitFor(() => app.execute<boolean>(`return !!${addFile}`));
+  await app.execute(`${addFile}.click()`);
   await chooseInFileDialog(display, picked);
 
   await waitFor(async () => (await filesOf(documentId)).length > 0, 20_000);
   expect(await filesOf(documentId)).toEqual(["delivery note.pdf"]);
-  await waitFor(() =>
-    app.execute<boolean>(
-      "return document.querySelector('.os-files__list')?.textContent.includes('delivery note.pdf')",
-    ),
-  );
+  // The panel lists it as a card: its name, its status and who added it.
+  const card = "document.querySelector('[aria-label=\"Files\"] .os-files__card')";
+  await waitFor(() => app.execute<boolean>(`return !!${card}?.textContent.includes('delivery note.pdf')`));
+  expect(await app.execute<string>(`return ${card}.querySelector('.os-tag').textContent`)).toBe("Processed");
+  expect(await app.execute<string>(`return ${card}.textContent`)).toContain("Avery Quinn");
   // A path the dialog never gave is not read.
   expect(await app.call("invoke", "read_file_bytes", { path: "/etc/hostname" })).toEqual({
     ok: false,

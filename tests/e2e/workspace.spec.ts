@@ -297,7 +297,7 @@ test("a file dropped on a document box is uploaded to its record; dropped elsewh
   await dropAt(".lc__scroll", "nowhere.bin");
   await docked.getByRole("button", { name: "files", exact: true }).click();
   const panel = docked.getByRole("complementary", { name: "Files" });
-  await expect(panel.locator(".os-files__item")).toHaveCount(1);
+  await expect(panel.locator(".os-files__card")).toHaveCount(1);
   await expect(panel).toContainText("dropped.bin");
 
   const token = await page.evaluate(() => localStorage.getItem("localAccessToken"));

@@ -33,8 +33,10 @@ const recordOrNone = (value: unknown) => (isRecord(value) ? value : undefined);
 export function BoxContent({ kind, documentId, payload, readonly }: BoxContentProps) {
   if (kind === "snapshot") {
     const data = recordOrNone(payload.data) ?? {};
+    // Each step of the box to another version shows that version afresh.
     return (
       <WorkSpaceResolver
+        key={String(payload.snapshotId ?? "live")}
         entity={String(payload.entity ?? "")}
         documentId={String(data._id ?? documentId)}
         preloadedData={data}

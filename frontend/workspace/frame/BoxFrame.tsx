@@ -17,20 +17,22 @@ import {
   BoxControllerContext,
   initialBoxConfigCtx,
   initialSaveCtx,
-  type PanelContextName,
   type SaveCtx,
 } from "../boxes/boxController";
 import { winElementRegistry } from "../boxes/winElementRegistry";
 import { useConfig } from "../config/useConfig";
 import { useBoxFiles } from "../files/useBoxFiles";
+import { DocumentFooterBar } from "../panels/DocumentFooterBar";
+import { HeaderMenu } from "../panels/HeaderMenu";
+import { nextPanel, type PanelName } from "../panels/panelNames";
+import { SidePanel } from "../panels/SidePanel";
+import { SnapshotNavHeader } from "../panels/SnapshotNavHeader";
+import { useLastNote } from "../panels/useLastNote";
 import { useWorkSpaceActions } from "../windows/useWorkSpace";
 import type { DockSide } from "../windows/windowModel";
-import { BoxFooter } from "./BoxFooter";
+import { BoxFooter, ResizeGrip } from "./BoxFooter";
 import { BoxHeader } from "./BoxHeader";
 import { type BoxPlace, headerControls, type Placement, type WidthClass } from "./frameGeometry";
-import { HeaderMenu } from "./HeaderMenu";
-import { type PanelName, SidePanel } from "./SidePanel";
-import { useLastNote } from "./useLastNote";
 import "./boxFrame.css";
 
 /** Who a box is: its id, where it sits and what it shows. */
@@ -82,18 +84,24 @@ export function BoxFrame({ box, shell, capacity, elementRef: element, content }:
   const playWarning = useSound(appSounds.warning);
   const playMove = useSound(appSounds.move);
 
-  const [title, setTitleState] = useState(box.initialTitle);
+  const [contentTitle, setTitleState] = useState(box.initialTitle);
+  // A snapshot box keeps the title the window manager gives it ("SNAP :: …"), step by step.
+  const keepsEntryTitle = box.kind === "snapshot";
+  const title = keepsEntryTitle ? box.initialTitle : contentTitle;
   const [saveCtx, setSaveCtx] = useState<SaveCtx>(initialSaveCtx);
   const [configCtx, setBoxConfigCtx] = useState<BoxConfigCtx>(initialBoxConfigCtx);
-  // The side panels' inputs as the content reports them, for the panels that read them.
-  const panelContexts = useRef<Partial<Record<PanelContextName, Rec>>>({});
+  // The side panels' inputs as the content reports them: the footer shows some of them.
+  const [reminderCtx, setReminderCtx] = useState<Rec | undefined>();
+  const [flagsCtx, setFlagsCtx] = useState<Rec | undefined>();
+  const [linksCtx, setLinksCtx] = useState<Rec | undefined>();
+  const [graphCtx, setGraphCtx] = useState<Rec | undefined>();
   const [rightSlot, setRightSlot] = useState<ReactNode>(null);
   const actionHandler = useRef<((action: Rec) => void) | null>(null);
   const closeWithoutSaving = useRef<(() => void) | null>(null);
   const [openPanel, setOpenPanel] = useState<PanelName | null>(null);
   const [confirmingClose, setConfirmingClose] = useState(false);
   const files = useBoxFiles({ boxId, documentId, entity });
-  const lastNote = useLastNote(documentId);
+  const [lastNote, setLastNote] = useLastNote(box.readonly ? null : documentId);
 
   const width = shell.widthClass;
 
@@ -107,6 +115,7 @@ export function BoxFrame({ box, shell, capacity, elementRef: element, content }:
   const controller = useMemo<BoxController>(
     () => ({
       setTitle: (next) => {
+        if (keepsEntryTitle) return;
         setTitleState(next);
         if (floating) updateFloatTitle(boxId, next);
       },
@@ -119,37 +128,32 @@ export function BoxFrame({ box, shell, capacity, elementRef: element, content }:
         closeWithoutSaving.current = handler;
       },
       setRightSlot,
-      setReminderCtx: (ctx) => {
-        panelContexts.current.reminder = ctx;
-      },
-      setFlagsCtx: (ctx) => {
-        panelContexts.current.flags = ctx;
-      },
-      setLinksCtx: (ctx) => {
-        panelContexts.current.links = ctx;
-      },
-      setSnapshotCtx: (ctx) => {
-        panelContexts.current.snapshot = ctx;
-      },
-      setGraphCtx: (ctx) => {
-        panelContexts.current.graph = ctx;
-      },
+      setReminderCtx,
+      setFlagsCtx,
+      setLinksCtx,
+      // The snapshots panel reads the box's own record and entity.
+      setSnapshotCtx: () => {},
+      setGraphCtx,
       setWinMeta: (docId, docEntity) => winElementRegistry.setDocument(boxId, docId, docEntity),
       clearWinMeta: () => winElementRegistry.clearDocument(boxId),
     }),
-    [boxId, floating, updateFloatTitle],
+    [boxId, floating, keepsEntryTitle, updateFloatTitle],
   );
 
   const { fetchFiles } = files;
   const togglePanel = useCallback(
     (panel: PanelName) => {
-      setOpenPanel((current) => (current === panel ? null : panel));
+      setOpenPanel((current) => nextPanel(current, panel));
       if (panel === "files" && openPanel !== "files") fetchFiles();
     },
     [openPanel, fetchFiles],
   );
+  const closePanel = useCallback(() => setOpenPanel(null), []);
 
   const titleClass = configCtx.headerTitleClass ?? box.titleClass;
+  // An editable document gets the document footer and its panels; reports and snapshots a plain footer.
+  const documentBox = box.readonly ? null : documentId;
+  const resizeGrip = shell.onResizePointerDown && <ResizeGrip onPointerDown={shell.onResizePointerDown} />;
 
   const close = () => {
     setConfirmingClose(false);
@@ -214,8 +218,9 @@ export function BoxFrame({ box, shell, capacity, elementRef: element, content }:
           rightSlot={rightSlot}
           menu={
             <HeaderMenu
-              items={configCtx.headerMenu}
+              headerMenu={configCtx.headerMenu}
               inactive={saveCtx.inactive}
+              readonly={box.readonly}
               onAction={(action) => actionHandler.current?.(action)}
               onOpenReport={(reportName, reportTitle) =>
                 actions.openReport(reportName, documentId, reportTitle)
@@ -223,6 +228,7 @@ export function BoxFrame({ box, shell, capacity, elementRef: element, content }:
             />
           }
           snapshot={box.snapshot}
+          snapshotSteps={box.snapshot && <SnapshotNavHeader boxId={boxId} payload={box.snapshot} />}
           onHeaderPointerDown={shell.onHeaderPointerDown}
           onClose={requestClose}
           onMinimise={minimise}
@@ -244,26 +250,40 @@ export function BoxFrame({ box, shell, capacity, elementRef: element, content }:
         )}
         <div className="os-box__body">
           <div className="os-box__content">{content}</div>
-          {openPanel && (
+          {openPanel && documentBox && (
             <SidePanel
               panel={openPanel}
-              onClose={() => setOpenPanel(null)}
-              fileDocs={files.fileDocs}
-              onPickedPaths={files.uploadPaths}
+              onClose={closePanel}
+              inputs={{
+                documentId,
+                entity,
+                documentTitle: String(linksCtx?.documentTitle ?? "TBD"),
+                graph: Array.isArray(graphCtx?.document_graph) ? graphCtx.document_graph : [],
+                fileDocs: files.fileDocs,
+                onPickedPaths: files.uploadPaths,
+                onPostedNote: setLastNote,
+              }}
             />
           )}
         </div>
-        <BoxFooter
-          kind={box.kind}
-          lockDocumentId={box.readonly ? null : documentId}
-          inactive={saveCtx.inactive}
-          canFiles={configCtx.canFiles && !box.readonly}
-          openPanel={openPanel}
-          onTogglePanel={togglePanel}
-          uploads={files.uploads}
-          lastNote={lastNote}
-          onResizePointerDown={shell.onResizePointerDown}
-        />
+        {documentBox ? (
+          <DocumentFooterBar
+            documentId={documentBox}
+            openPanel={openPanel}
+            onTogglePanel={togglePanel}
+            onClosePanel={closePanel}
+            inactive={saveCtx.inactive}
+            temp={saveCtx.temp}
+            canFiles={configCtx.canFiles}
+            uploads={files.uploads}
+            reminder={reminderCtx}
+            flagged={flagsCtx?.document_flagged === true}
+            lastNote={lastNote}
+            resizeGrip={resizeGrip}
+          />
+        ) : (
+          <BoxFooter kind={box.kind} resizeGrip={resizeGrip} />
+        )}
         {width === "compact" && (
           <div className="os-box__compact-cover" aria-hidden="true">
             ⇔

@@ -2,6 +2,7 @@ import type { ReactNode, PointerEvent as ReactPointerEvent } from "react";
 import { firstText, isRecord, type Rec } from "../../foundation/jsonRecord";
 import { Tooltip } from "../../foundation/Tooltip";
 import type { SaveCtx } from "../boxes/boxController";
+import { isLiveSnapshot } from "../windows/snapshotBoxes";
 import type { HeaderControl } from "./frameGeometry";
 
 export interface BoxHeaderProps {
@@ -14,6 +15,8 @@ export interface BoxHeaderProps {
   menu: ReactNode;
   /** The payload of a snapshot box, for its labels. */
   snapshot: Rec | null;
+  /** The older/newer steps of a floating snapshot box. */
+  snapshotSteps?: ReactNode;
   onHeaderPointerDown?: (event: ReactPointerEvent) => void;
   onClose: () => void;
   onMinimise: () => void;
@@ -45,7 +48,7 @@ function HeaderButton({
 }
 
 function snapshotLabels(snapshot: Rec): [string, string] {
-  const live = String(snapshot.snapshotId ?? "").startsWith("live-");
+  const live = isLiveSnapshot(snapshot);
   const creator = isRecord(snapshot.createdBy) ? firstText(snapshot.createdBy.user_full_name) : undefined;
   const date = firstText(snapshot.snapshotDate);
   return [
@@ -90,6 +93,7 @@ export function BoxHeader(props: BoxHeaderProps) {
           ←
         </HeaderButton>
       )}
+      {has("snapshot-steps") && props.snapshotSteps}
       {has("clip-left") && (
         <HeaderButton label="clip left" onClick={props.onClipLeft}>
           ⇤

@@ -133,9 +133,19 @@ describe("header controls", () => {
       ["close", "title", "content-controls", "header-menu"],
     ],
     [
-      "a floating snapshot",
-      { place: "float", widthClass: "wide", kind: "snapshot", readonly: true },
-      ["close", "title", "snapshot-labels", "content-controls"],
+      "a floating snapshot: its older/newer steps, no clips",
+      { place: "float", widthClass: "wide", kind: "snapshot", readonly: true, capacity: 2 },
+      ["close", "title", "snapshot-steps", "snapshot-labels", "content-controls"],
+    ],
+    [
+      "a docked snapshot: labels without steps",
+      { place: "dock-right", widthClass: "wide", kind: "snapshot", readonly: true },
+      ["close", "title", "unclip", "move-left", "snapshot-labels", "content-controls"],
+    ],
+    [
+      "a floating report: no steps, no menu",
+      { place: "float", widthClass: "wide", kind: "report", readonly: true },
+      ["close", "title", "content-controls"],
     ],
   ] as const)("%s", (_name, input, expected) => {
     expect(headerControls({ ...base, ...input })).toEqual(expected);

@@ -101,6 +101,7 @@ export type HeaderControl =
   | "unclip"
   | "move-right"
   | "move-left"
+  | "snapshot-steps"
   | "clip-left"
   | "clip-right"
   | "clip-dock"
@@ -119,10 +120,7 @@ export interface HeaderInput {
   canSave: boolean;
 }
 
-/**
- * The header controls of a box, left to right. (A snapshot's older/newer steps come with
- * the snapshot panels; until then a snapshot box shows its labels only.)
- */
+/** The header controls of a box, left to right. */
 export function headerControls(input: HeaderInput): HeaderControl[] {
   const controls: HeaderControl[] = ["close"];
   if (input.widthClass === "compact") return controls;
@@ -133,6 +131,8 @@ export function headerControls(input: HeaderInput): HeaderControl[] {
     controls.push("unclip");
     if (input.capacity === 2) controls.push(input.place === "dock-left" ? "move-right" : "move-left");
   }
+  // A floating snapshot box steps to the older and newer versions of its record.
+  if (!docked && input.kind === "snapshot") controls.push("snapshot-steps");
   if (!docked && !input.readonly) {
     if (input.capacity === 2) controls.push("clip-left", "clip-right");
     else if (input.capacity === 1) controls.push("clip-dock");

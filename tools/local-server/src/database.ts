@@ -87,10 +87,34 @@ CREATE TABLE IF NOT EXISTS links (
   message TEXT NOT NULL,
   created_by TEXT,
   created_date TEXT NOT NULL,
-  seen INTEGER NOT NULL DEFAULT 0
+  seen INTEGER NOT NULL DEFAULT 0,
+  seen_date TEXT
 );
 CREATE INDEX IF NOT EXISTS links_user ON links(user_id, seen, created_date);
+CREATE INDEX IF NOT EXISTS links_document ON links(document_id, created_date);
+CREATE TABLE IF NOT EXISTS reminders (
+  id TEXT PRIMARY KEY,
+  document_id TEXT NOT NULL,
+  entity TEXT NOT NULL,
+  due_date TEXT,
+  assigned_staff TEXT,
+  details TEXT NOT NULL,
+  created_date TEXT NOT NULL
+);
+CREATE INDEX IF NOT EXISTS reminders_document ON reminders(document_id, created_date);
+CREATE TABLE IF NOT EXISTS flag_mutes (
+  user_id TEXT NOT NULL REFERENCES users(id),
+  document_id TEXT NOT NULL,
+  muted_at TEXT NOT NULL,
+  PRIMARY KEY (user_id, document_id)
+);
 `;
+
+/** Columns added after a table was first made: a data folder from before gets them at start. */
+function addMissingColumns(db: Db): void {
+  const linkColumns = db.prepare("SELECT name FROM pragma_table_info('links')").pluck().all();
+  if (!linkColumns.includes("seen_date")) db.exec("ALTER TABLE links ADD COLUMN seen_date TEXT");
+}
 
 export interface OpenedDatabase {
   db: Db;
@@ -111,5 +135,6 @@ export function openDatabase(dataDir: string): OpenedDatabase {
   db.pragma("cache_size = -65536");
   db.pragma("mmap_size = 536870912");
   db.exec(schema);
+  addMissingColumns(db);
   return { db, isNew: isNew || !db.prepare("SELECT 1 FROM meta WHERE key = 'seeded'").get() };
 }

@@ -23,6 +23,7 @@ import { registerAttachmentRoutes } from "./routes/attachments.ts";
 import { registerAuthRoutes } from "./routes/auth.ts";
 import { registerDocumentRoutes } from "./routes/documents.ts";
 import { registerLocationRoutes } from "./routes/locations.ts";
+import { registerPanelRoutes } from "./routes/panels.ts";
 import { registerUserListRoutes } from "./routes/userLists.ts";
 import { registerWorkspaceRoutes } from "./routes/workspace.ts";
 import { registerZoneRoutes } from "./routes/zones.ts";
@@ -87,6 +88,7 @@ export async function startServer(settings: Settings): Promise<RunningServer> {
   registerZoneRoutes(services);
   registerLocationRoutes(services);
   registerAttachmentRoutes(services, settings);
+  registerPanelRoutes(services);
   const administration = startAdministration(services, settings.dataDir, settings.admin);
 
   app.use(cors);

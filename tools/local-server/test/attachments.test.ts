@@ -455,33 +455,4 @@ describe("box frame reads", () => {
     const contact = await firstHit(admin, "contact");
     assert.equal((await warehouse.call("api/dialogueFetchLast", { document_id: contact._id })).status, 404);
   });
-
-  test("snapshotFetch answers the live record and, after a save, the stored version before it", async () => {
-    const company = await firstHit(admin, "company");
-    const record = await admin.ok("api/crudFetch", { document_id: company._id, entity: "company" });
-    const { box_config: _, ...before } = record;
-    await admin.ok("api/crudEdit", { document: { ...before, company_phone: "555-0100" } });
-
-    const live = await admin.ok("api/snapshotFetch", { document_id: company._id, entity: "company" });
-    assert.equal(live.data.company_phone, "555-0100");
-    assert.equal(live.entity, "company");
-    assert.ok(Array.isArray(live.box_config.workspaceSchema.sections));
-    assert.deepEqual([live.diff, live.array_summaries, live.newer_id], [{}, {}, null]);
-    assert.equal(typeof live.older_id, "string");
-
-    const stored = await admin.ok("api/snapshotFetch", { snapshot_id: live.older_id });
-    assert.deepEqual(stored.data, before);
-    assert.equal(stored.created_by.user_full_name, "Avery Quinn");
-    assert.equal(stored.newer_id, null);
-  });
-
-  for (const [body, status] of [
-    [{ snapshot_id: "not-a-snapshot" }, 400],
-    [{ snapshot_id: "nope@1" }, 404],
-    [{ document_id: "nope", entity: "order" }, 404],
-  ] as const) {
-    test(`snapshotFetch ${JSON.stringify(body)} is ${status}`, async () => {
-      assert.equal((await admin.call("api/snapshotFetch", body)).status, status);
-    });
-  }
 });

@@ -8,6 +8,7 @@ import {
   type LookupDefinition,
 } from "../catalog.ts";
 import type { Db } from "../database.ts";
+import { graphEntry } from "../graph/recordGraph.ts";
 import { badRequest, notFound } from "../http/errors.ts";
 import { ListValues } from "../lookups/listValues.ts";
 import {
@@ -60,7 +61,8 @@ const serverKeys = [
   "created_by",
   "temp",
 ];
-const viewOnlyKeys = ["box_config", "box_ref"];
+// What the server adds to a record for a view: a client may send it back, it is never stored.
+const viewOnlyKeys = ["box_config", "box_ref", "document_graph", "file_docs", "flag_docs", "dialogue_doc"];
 
 function randomId(): string {
   return crypto.randomBytes(12).toString("hex");
@@ -156,10 +158,11 @@ export class DocumentStore {
     return row ? fromRow(row) : undefined;
   }
 
-  /** The record with the box configuration that lays it out. */
+  /** The record with the box configuration that lays it out, and where its graph of related records starts. */
   withBoxConfig(document: StoredDocument): JsonObject {
     return {
       ...document.record,
+      document_graph: [graphEntry(document)],
       box_config: { workspaceSchema: this.definition(document.entity).workspaceSchema },
     };
   }

@@ -45,3 +45,11 @@ export function optionalStringList(body: JsonObject, key: string): string[] {
   }
   return value as string[];
 }
+
+/** A text in the body's `options` object (how panels name a record's entity), when there is one. */
+export function optionText(body: JsonObject, key: string): string | undefined {
+  const options = body.options;
+  if (options === undefined || options === null) return undefined;
+  if (!isObject(options)) throw badRequest('"options" must be an object');
+  return optionalString(options, key);
+}

@@ -45,7 +45,10 @@ export class UserLists {
        WHERE user_id = ? AND seen = 0 ORDER BY created_date DESC LIMIT ${listLimit}`,
     );
     this.unseenCount = db.prepare("SELECT count(*) AS n FROM links WHERE user_id = ? AND seen = 0");
-    this.markSeen = db.prepare("UPDATE links SET seen = 1 WHERE id = ? AND user_id = ?");
+    // The first opening is the one the sender sees.
+    this.markSeen = db.prepare(
+      "UPDATE links SET seen = 1, seen_date = ? WHERE id = ? AND user_id = ? AND seen = 0",
+    );
     this.insertLink = db.prepare(
       `INSERT INTO links (id, user_id, entity, document_id, message, created_by, created_date)
        VALUES (?, ?, ?, ?, ?, ?, ?)`,
@@ -66,7 +69,7 @@ export class UserLists {
               body ->> '$.document_next_dialogue_notes' AS details
        FROM documents
        WHERE temp = 0 AND body ->> '$.document_next_reminder_date' IS NOT NULL
-         AND body ->> '$.document_next_reminder_staff' = ?
+         AND coalesce(body ->> '$.document_next_reminder_staff._id', body ->> '$.document_next_reminder_staff') = ?
        ORDER BY due LIMIT ${listLimit}`,
     );
   }
@@ -88,7 +91,7 @@ export class UserLists {
 
   /** Marks one of the user's links seen (another user's link is left alone) and answers the new count. */
   linkSeen(userId: string, linkId: string): number {
-    this.markSeen.run(linkId, userId);
+    this.markSeen.run(this.now().toISOString(), linkId, userId);
     return this.linkCount(userId);
   }
 

@@ -151,15 +151,11 @@ export class LiveHub {
     row: JsonObject,
     patch: JsonObject,
     documentId: string,
-    options: { firstSave: boolean; editorSession: string },
+    options: { firstSave: boolean; editorSession?: string },
   ): void {
     const seers = this.io.to(entityRoom(entity));
     seers.emit("emitWorkspaceRefresh", { entity, dataDoc: row, newDocument: options.firstSave });
-    if (Object.keys(patch).length > 0) {
-      seers
-        .except(sessionRoom(options.editorSession))
-        .emit("emitWorkspacePatch", { workspaceId: documentId, patch, dirty: false });
-    }
+    if (Object.keys(patch).length > 0) this.documentPatched(entity, documentId, patch, options.editorSession);
     if ("document_flagged" in patch) {
       seers.emit("emitAllUpdate", {
         updateName: "flaggedDocs",
@@ -197,11 +193,24 @@ export class LiveHub {
    * when it has the list as its answer.
    */
   filesChanged(entity: string, documentId: string, fileDocs: JsonObject[], uploaderSession?: string): void {
+    this.documentPatched(entity, documentId, { file_docs: fileDocs }, uploaderSession);
+  }
+
+  /**
+   * What the open boxes of a record show changed (as the server's state, not an edit):
+   * everywhere the record may be seen, but not in the session that has it as its answer.
+   */
+  documentPatched(entity: string, documentId: string, patch: JsonObject, exceptSession?: string): void {
     const room = this.io.to(entityRoom(entity));
-    (uploaderSession === undefined ? room : room.except(sessionRoom(uploaderSession))).emit(
+    (exceptSession === undefined ? room : room.except(sessionRoom(exceptSession))).emit(
       "emitWorkspacePatch",
-      { workspaceId: documentId, patch: { file_docs: fileDocs }, dirty: false },
+      { workspaceId: documentId, patch, dirty: false },
     );
+  }
+
+  /** A change to a record's boxes that concerns one user only (a flag they muted), in all their windows. */
+  documentPatchedForUser(userId: string, documentId: string, patch: JsonObject): void {
+    this.io.to(userRoom(userId)).emit("emitWorkspacePatch", { workspaceId: documentId, patch, dirty: false });
   }
 
   /** An instruction or counter for every window of one user. */

@@ -1,12 +1,11 @@
-import type { JsonObject } from "../catalog.ts";
 import { cleanFileName } from "../files/fileStore.ts";
 import { receiveUpload } from "../files/receiveUpload.ts";
 import { badRequest, notFound } from "../http/errors.ts";
-import { requireId } from "../http/fields.ts";
+import { optionText, requireId } from "../http/fields.ts";
 import type { Services } from "../services.ts";
 import type { Settings } from "../settings.ts";
 
-/** Files and notes attached to records, as the box frame shows them. */
+/** Files attached to records, as the box frame shows them. */
 export function registerAttachmentRoutes(
   { api, db, access, files, live }: Services,
   settings: Pick<Settings, "uploadLimitBytes">,
@@ -74,35 +73,8 @@ export function registerAttachmentRoutes(
   });
 
   api.signedIn("filesFetch", (body, caller) => {
-    const options = body.options;
-    const entity =
-      typeof options === "object" && options !== null && !Array.isArray(options)
-        ? (options as JsonObject).folder_entity
-        : undefined;
-    if (entity !== undefined && typeof entity !== "string")
-      throw badRequest('"folder_entity" must be a text');
+    const entity = optionText(body, "folder_entity");
     const document = access.visible(caller, requireId(body, "document_id"), entity);
     return { file_docs: files.forDocument(document.id) };
-  });
-
-  api.signedIn("dialogueFetchLast", (body, caller) => {
-    const document = access.visible(caller, requireId(body, "document_id"));
-    const row = db
-      .prepare(
-        `SELECT id, dialogue_html, created_date, created_by FROM dialogues
-         WHERE document_id = ? ORDER BY created_date DESC, rowid DESC LIMIT 1`,
-      )
-      .get(document.id) as
-      | { id: string; dialogue_html: string; created_date: string; created_by: string | null }
-      | undefined;
-    if (!row) return { dialogue_doc: null };
-    return {
-      dialogue_doc: {
-        _id: row.id,
-        dialogue_html: row.dialogue_html,
-        created_date: row.created_date,
-        created_by: row.created_by ? (JSON.parse(row.created_by) as JsonObject) : null,
-      },
-    };
   });
 }

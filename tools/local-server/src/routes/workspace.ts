@@ -8,8 +8,9 @@ import {
 } from "../http/fields.ts";
 import { entityMapFor, menuFor } from "../rights.ts";
 import type { Services } from "../services.ts";
+import { StaffDirectory } from "../staff/staffDirectory.ts";
 
-export function registerWorkspaceRoutes({ api, catalog, lookups, search, lists }: Services): void {
+export function registerWorkspaceRoutes({ api, db, catalog, lookups, search, lists }: Services): void {
   api.signedIn("userConfig", (_body, { user, rights }) => ({
     menuDoc: menuFor(catalog, rights),
     entityMap: entityMapFor(catalog, rights),
@@ -46,12 +47,18 @@ export function registerWorkspaceRoutes({ api, catalog, lookups, search, lists }
     ),
   );
 
-  api.signedIn("searchMaster", (body, { rights }) => ({
-    hits: search.search(rights, {
-      q: requireString(body, "q"),
-      entity: optionalString(body, "entity"),
-      parentId: optionalString(body, "parentId"),
-      tags: optionalStringList(body, "tags"),
-    }),
-  }));
+  const staff = new StaffDirectory(db);
+  api.signedIn("searchMaster", (body, { rights }) => {
+    const entity = optionalString(body, "entity");
+    // Staff are the server's users, not records: the pickers of tasks and sharing search them.
+    if (entity === "staff") return { hits: staff.search(requireString(body, "q")) };
+    return {
+      hits: search.search(rights, {
+        q: requireString(body, "q"),
+        entity,
+        parentId: optionalString(body, "parentId"),
+        tags: optionalStringList(body, "tags"),
+      }),
+    };
+  });
 }

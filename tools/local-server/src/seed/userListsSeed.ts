@@ -1,5 +1,6 @@
 import type { Db } from "../database.ts";
 import type { Author } from "../documents/store.ts";
+import { staffRecord } from "../staff/staffDirectory.ts";
 
 const hourMs = 60 * 60 * 1000;
 
@@ -26,16 +27,31 @@ export function seedUserLists(db: Db, authors: Author[], anchor: number): void {
     `INSERT INTO links (id, user_id, entity, document_id, message, created_by, created_date)
      VALUES (?, ?, 'order', ?, ?, ?, ?)`,
   );
+  const insertReminder = db.prepare(
+    `INSERT INTO reminders (id, document_id, entity, due_date, assigned_staff, details, created_date)
+     VALUES (?, ?, 'order', ?, ?, ?, ?)`,
+  );
   authors.forEach((author, index) => {
     const mine = orders.slice(3 + index * 3, 6 + index * 3);
     mine.forEach(({ id }, n) => {
       // The first is overdue, the second due now, the third tomorrow.
       const due = new Date(anchor + (n - 1) * 24 * hourMs + 9 * hourMs).toISOString();
+      const staff = staffRecord(author);
+      const details = `Follow up (${n + 1})`;
+      insertReminder.run(
+        `reminder-${index}-${n}`,
+        id,
+        due,
+        JSON.stringify(staff),
+        details,
+        new Date(anchor).toISOString(),
+      );
+      // The record's next reminder, as saving its tasks would set it.
       setFields.run(
         JSON.stringify({
           document_next_reminder_date: due,
-          document_next_reminder_staff: author.id,
-          document_next_dialogue_notes: `Follow up (${n + 1})`,
+          document_next_reminder_staff: staff,
+          document_next_dialogue_notes: details,
         }),
         id,
       );
