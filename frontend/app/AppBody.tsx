@@ -7,6 +7,7 @@ import { useDropRefusalToasts } from "../foundation/useDropRefusalToasts";
 import { useWelcomeLinkNotice } from "../foundation/useWelcomeLinkNotice";
 import { SupportButtons } from "../support/SupportButtons";
 import { SupportOverlays } from "../support/SupportOverlays";
+import { renderReportBox } from "../reports/view/reportBox";
 import { useSupport } from "../support/useSupport";
 import { SectionMenu } from "../workspace/bars/SectionMenu";
 import { WorkspaceSearch } from "../workspace/search/WorkspaceSearch";
@@ -39,7 +40,7 @@ export function AppBody() {
         )}
       </AppTopBar>
       {/* The administration shell takes the body in admin mode. */}
-      <main className="os-app__body">{mode === "operations" && <WorkspaceScreen />}</main>
+      <main className="os-app__body">{mode === "operations" && <WorkspaceScreen renderReport={renderReportBox} />}</main>
       <SettingsScreen
         open={settingsOpen}
         onClose={() => setSettingsOpen(false)}

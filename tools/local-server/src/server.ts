@@ -21,6 +21,7 @@ import { LookupService } from "./lookups/service.ts";
 import { registerAttachmentRoutes } from "./routes/attachments.ts";
 import { registerAuthRoutes } from "./routes/auth.ts";
 import { registerDocumentRoutes } from "./routes/documents.ts";
+import { registerReportRoutes } from "./routes/reports.ts";
 import { registerUserListRoutes } from "./routes/userLists.ts";
 import { registerWorkspaceRoutes } from "./routes/workspace.ts";
 import { registerZoneRoutes } from "./routes/zones.ts";
@@ -83,6 +84,7 @@ export async function startServer(settings: Settings): Promise<RunningServer> {
   registerDocumentRoutes(services);
   registerUserListRoutes(services);
   registerZoneRoutes(services);
+  registerReportRoutes(services);
   registerAttachmentRoutes(services, settings);
 
   app.use(cors);
