@@ -5,9 +5,9 @@ import { SettingsScreen } from "../foundation/settings/SettingsScreen";
 import { ToastView } from "../foundation/toast/ToastView";
 import { useDropRefusalToasts } from "../foundation/useDropRefusalToasts";
 import { useWelcomeLinkNotice } from "../foundation/useWelcomeLinkNotice";
+import { renderReportBox } from "../reports/view/reportBox";
 import { SupportButtons } from "../support/SupportButtons";
 import { SupportOverlays } from "../support/SupportOverlays";
-import { renderReportBox } from "../reports/view/reportBox";
 import { useSupport } from "../support/useSupport";
 import { SectionMenu } from "../workspace/bars/SectionMenu";
 import { WorkspaceSearch } from "../workspace/search/WorkspaceSearch";
@@ -40,7 +40,9 @@ export function AppBody() {
         )}
       </AppTopBar>
       {/* The administration shell takes the body in admin mode. */}
-      <main className="os-app__body">{mode === "operations" && <WorkspaceScreen renderReport={renderReportBox} />}</main>
+      <main className="os-app__body">
+        {mode === "operations" && <WorkspaceScreen renderReport={renderReportBox} />}
+      </main>
       <SettingsScreen
         open={settingsOpen}
         onClose={() => setSettingsOpen(false)}

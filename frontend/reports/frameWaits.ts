@@ -1,5 +1,6 @@
 /** Resolves after the next animation frame. */
-export const nextFrame = (): Promise<void> => new Promise((resolve) => requestAnimationFrame(() => resolve()));
+export const nextFrame = (): Promise<void> =>
+  new Promise((resolve) => requestAnimationFrame(() => resolve()));
 
 /** Resolves after `count` animation frames: two let a change be laid out and painted. */
 export async function nextFrames(count: number): Promise<void> {

@@ -1,6 +1,6 @@
 import { isRecord, type Rec } from "../../foundation/jsonRecord";
-import { type SortState } from "../../workspace/table/sortRows";
 import { SortableTable, type TableColumn } from "../../workspace/table/SortableTable";
+import type { SortState } from "../../workspace/table/sortRows";
 import { reportCharts } from "../charts";
 import type { ReportBlock as Block } from "./reportBlocks";
 import { ShopTable } from "./ShopTable";
@@ -37,15 +37,27 @@ function initialSortOf(value: unknown): SortState | null {
   return { key: value.key, dir: value.dir === "desc" ? "desc" : "asc" };
 }
 
-function ReportTable({ table, tooTall, availableHeight }: { table: Rec; tooTall: boolean; availableHeight: number }) {
+/** The space a chart or table figure keeps above and below it. */
+const FIGURE_MARGIN = 12;
+
+function ReportTable({
+  table,
+  tooTall,
+  availableHeight,
+}: {
+  table: Rec;
+  tooTall: boolean;
+  availableHeight: number;
+}) {
   const title = optionalText(table.title);
+  // A table taller than a page is held to the page, subhead and margins included, and scrolls.
   return (
-    <div className="rp-figure">
+    <div
+      className={`rp-figure${tooTall ? " rp-figure--too-tall" : ""}`}
+      style={tooTall ? { maxHeight: availableHeight - 2 * FIGURE_MARGIN } : undefined}
+    >
       {title && <div className="rp-subhead">{title}</div>}
-      <div
-        className={`rp-table${tooTall ? " rp-table--too-tall" : ""}`}
-        style={tooTall ? { maxHeight: availableHeight } : undefined}
-      >
+      <div className={`rp-table${tooTall ? " rp-table--too-tall" : ""}`}>
         <SortableTable
           columns={tableColumns(table.columns)}
           rows={Array.isArray(table.rows) ? table.rows.filter(isRecord) : []}

@@ -1,7 +1,7 @@
 import type { Rec } from "../../foundation/jsonRecord";
-import { BLOCK_GAP, type ReportBlock as Block } from "./reportBlocks";
-import { ReportBlock } from "./ReportBlock";
 import type { PageGeometry } from "./pageGeometry";
+import { ReportBlock } from "./ReportBlock";
+import { BLOCK_GAP, type ReportBlock as Block } from "./reportBlocks";
 
 export interface BlockStackProps {
   blocks: readonly Block[];

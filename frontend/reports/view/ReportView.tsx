@@ -119,7 +119,8 @@ export function ReportView({ reportName, documentId }: ReportViewProps) {
       });
     } catch (error) {
       console.error("exportReportPages error:", error);
-      if (shown.current) showToast(`Export failed: ${String(error instanceof Error ? error.message : error)}`);
+      if (shown.current)
+        showToast(`Export failed: ${String(error instanceof Error ? error.message : error)}`);
     } finally {
       if (shown.current) setExportProgress(null);
     }

@@ -47,12 +47,10 @@ export function ShopTable({ widths, rows, noTopBorder, localDoc, onCellClick }: 
                 colSpan: positive(cell.colspan),
                 rowSpan: positive(cell.rowspan),
                 style,
-                className: [
-                  cell.italic ? "rp-shop__cell--italic" : "",
-                  live ? "rp-shop__cell--live" : "",
-                ]
-                  .filter(Boolean)
-                  .join(" ") || undefined,
+                className:
+                  [cell.italic ? "rp-shop__cell--italic" : "", live ? "rp-shop__cell--live" : ""]
+                    .filter(Boolean)
+                    .join(" ") || undefined,
                 onClick: live && field ? () => onCellClick?.(field) : undefined,
                 "data-field": live ? (field ?? undefined) : undefined,
               };

@@ -64,7 +64,12 @@ describe("paginateBlocks", () => {
     ["an atomic block that does not fit moves whole", "a:p:800 c:chart:200+a", 896, [["a"], ["c"]]],
     // Without its gap the joined table fits exactly: 400 + 12 + 200 + 284 = 896.
     ["a no-gap block is charged no gap", "a:p:400 b:p:200 s:shop_table:284+an", 896, [["a", "b", "s"]]],
-    ["the same block with a gap does not fit", "a:p:400 b:p:200 s:shop_table:284+a", 896, [["a", "b"], ["s"]]],
+    [
+      "the same block with a gap does not fit",
+      "a:p:400 b:p:200 s:shop_table:284+a",
+      896,
+      [["a", "b"], ["s"]],
+    ],
     // b moves to a fresh page but is still charged 12: 500 + 12 + 12 + 373 = 897 > 896.
     ["a moved block keeps the gap it was charged", "a:p:800 b:p:500 c:p:373", 896, [["a"], ["b"], ["c"]]],
     ["without that gap the next block would have fit", "a:p:800 b:p:500 c:p:372", 896, [["a"], ["b", "c"]]],

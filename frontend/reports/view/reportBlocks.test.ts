@@ -15,7 +15,10 @@ describe("buildReportBlocks", () => {
       id: "a",
       footnote: "Source: ledger",
       tables: [{ id: "t1", columns: [], rows: [] }],
-      charts: [{ id: "c1", type: "line" }, { id: "c2", type: "bar" }],
+      charts: [
+        { id: "c1", type: "line" },
+        { id: "c2", type: "bar" },
+      ],
       subheading4: "Four",
       subBullets4: ["x"],
       paragraphs4: ["p4"],
@@ -82,8 +85,16 @@ describe("buildReportBlocks", () => {
 describe("pageGeometry", () => {
   it.each([
     ["the defaults", {}, { padding: 64, footer: 32, contentWidth: 688, availableHeight: 896 }],
-    ["padding 40", { page_padding: 40 }, { padding: 40, footer: 32, contentWidth: 736, availableHeight: 944 }],
-    ["no footer", { show_footer: false }, { padding: 64, footer: 0, contentWidth: 688, availableHeight: 928 }],
+    [
+      "padding 40",
+      { page_padding: 40 },
+      { padding: 40, footer: 32, contentWidth: 736, availableHeight: 944 },
+    ],
+    [
+      "no footer",
+      { show_footer: false },
+      { padding: 64, footer: 0, contentWidth: 688, availableHeight: 928 },
+    ],
     ["a footer unless exactly false", { show_footer: 0 }, { footer: 32, availableHeight: 896 }],
   ])("%s", (_name, report, expected) => {
     expect(pageGeometry(report)).toMatchObject(expected);
@@ -92,7 +103,11 @@ describe("pageGeometry", () => {
 
 describe("pageTitle", () => {
   it.each([
-    ["the first report title section's", { title: "R", sections: [{ type: "report_title", title: "T" }] }, "T"],
+    [
+      "the first report title section's",
+      { title: "R", sections: [{ type: "report_title", title: "T" }] },
+      "T",
+    ],
     ["else the report's", { title: "R", sections: [{ type: "report_title", title: "" }] }, "R"],
     ["else nothing", { sections: [] }, ""],
   ])("%s", (_name, report, expected) => {

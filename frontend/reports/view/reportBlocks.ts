@@ -82,10 +82,16 @@ function textSectionBlocks(section: Rec, sectionId: string): ReportBlock[] {
 export function buildReportBlocks(report: Rec | null | undefined): ReportBlock[] {
   const blocks: ReportBlock[] = [];
   records(report?.sections).forEach((section, index) => {
-    const ownId = typeof section.id === "string" || typeof section.id === "number" ? String(section.id) : null;
+    const ownId =
+      typeof section.id === "string" || typeof section.id === "number" ? String(section.id) : null;
     switch (section.type) {
       case "report_title":
-        blocks.push({ id: ownId ?? "report_title", type: "report_title", title: text(section.title), atomic: true });
+        blocks.push({
+          id: ownId ?? "report_title",
+          type: "report_title",
+          title: text(section.title),
+          atomic: true,
+        });
         return;
       case "qr":
         blocks.push({

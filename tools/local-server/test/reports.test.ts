@@ -1,6 +1,13 @@
 import assert from "node:assert/strict";
 import { after, before, describe, test } from "node:test";
-import { type Body, type StartedServer, signIn, startServer, type UserClient, warehouseEmail } from "./client.ts";
+import {
+  type Body,
+  type StartedServer,
+  signIn,
+  startServer,
+  type UserClient,
+  warehouseEmail,
+} from "./client.ts";
 
 // Reports against a seeded server: what the demo reports hold, where the workspace offers
 // them, and the ticks of a pick sheet saved, refused and kept apart per order.
@@ -29,7 +36,8 @@ async function offeredReports(): Promise<{ name: string; documentId: string | nu
     const hit = lookup.results.hits[0];
     const record = await admin.ok("api/crudFetch", { document_id: hit._id, entity });
     for (const item of record.box_config.workspaceSchema.header_menu ?? []) {
-      if (item.header_menu_type === "menu_report") offered.push({ name: item.header_menu_value, documentId: hit._id });
+      if (item.header_menu_type === "menu_report")
+        offered.push({ name: item.header_menu_value, documentId: hit._id });
     }
   }
   return offered;
@@ -94,7 +102,10 @@ describe("demo reports", () => {
 
   test("a record's report is about that record", async () => {
     const order = await firstHit("order");
-    const { report } = await admin.ok("api/reportFetch", { report_name: "order_confirmation", document_id: order._id });
+    const { report } = await admin.ok("api/reportFetch", {
+      report_name: "order_confirmation",
+      document_id: order._id,
+    });
     assert.equal(report.sections[0].title, `Order confirmation ${order.document_number}`);
     assert.match(report.sections[1].data_url, /^data:image\/gif;base64,/);
   });
@@ -112,7 +123,11 @@ describe("demo reports", () => {
       ],
     ];
     for (const [body, status, error] of cases)
-      assert.deepEqual(await admin.call("api/reportFetch", body), { status, body: { error } }, JSON.stringify(body));
+      assert.deepEqual(
+        await admin.call("api/reportFetch", body),
+        { status, body: { error } },
+        JSON.stringify(body),
+      );
   });
 });
 
@@ -131,16 +146,25 @@ describe("a pick sheet's ticks", () => {
 
   test("belong to one order: another order's pick sheet has its own", async () => {
     const orders = (await admin.ok("api/getLookup", { lookup: { lookup_entity: "order" } })).results.hits;
-    const first = await admin.ok("api/reportFetch", { report_name: "pick_sheet", document_id: orders[1]._id });
+    const first = await admin.ok("api/reportFetch", {
+      report_name: "pick_sheet",
+      document_id: orders[1]._id,
+    });
     await admin.ok("api/reportSave", { reportDoc: { ...first.reportDoc, checked_1: true } });
-    const second = await admin.ok("api/reportFetch", { report_name: "pick_sheet", document_id: orders[2]._id });
+    const second = await admin.ok("api/reportFetch", {
+      report_name: "pick_sheet",
+      document_id: orders[2]._id,
+    });
     assert.notEqual(second.reportDoc._id, first.reportDoc._id);
     assert.equal(second.reportDoc.checked_1, undefined);
   });
 
   test("are taken only as true or false, and only for a stored document", async () => {
     const order = await firstHit("order");
-    const { reportDoc } = await admin.ok("api/reportFetch", { report_name: "pick_sheet", document_id: order._id });
+    const { reportDoc } = await admin.ok("api/reportFetch", {
+      report_name: "pick_sheet",
+      document_id: order._id,
+    });
     assert.deepEqual(await admin.call("api/reportSave", { reportDoc: { ...reportDoc, picked_1: "yes" } }), {
       status: 400,
       body: { error: '"picked_1" must be true or false' },
@@ -155,7 +179,10 @@ describe("a pick sheet's ticks", () => {
   test("may be ticked by the warehouse, which only views orders", async () => {
     const order = await firstHit("order");
     const warehouse = await signIn(server, warehouseEmail);
-    const { reportDoc } = await warehouse.ok("api/reportFetch", { report_name: "pick_sheet", document_id: order._id });
+    const { reportDoc } = await warehouse.ok("api/reportFetch", {
+      report_name: "pick_sheet",
+      document_id: order._id,
+    });
     const saved = await warehouse.ok("api/reportSave", { reportDoc: { ...reportDoc, checked_1: true } });
     assert.equal(saved.reportDoc.checked_1, true);
   });

@@ -54,7 +54,11 @@ function customerRevenue(orders: RecordRow[]): { company: string; orders: number
     if (textField(record, "order_status") === "cancelled") continue;
     const customer = recordField(record, "order_customer");
     const key = textField(customer, "_id");
-    const entry = byCustomer.get(key) ?? { company: textField(customer, "company_name"), orders: 0, revenue: 0 };
+    const entry = byCustomer.get(key) ?? {
+      company: textField(customer, "company_name"),
+      orders: 0,
+      revenue: 0,
+    };
     entry.orders += 1;
     entry.revenue += numberField(record, "order_total");
     byCustomer.set(key, entry);
@@ -111,7 +115,9 @@ export function salesOverview(data: ReportData, now: Date): JsonObject {
     status: status.charAt(0).toUpperCase() + status.slice(1),
     orders: orders.filter(({ record }) => textField(record, "order_status") === status).length,
   }));
-  const daily = Array.from({ length: 30 }, (_, back) => dayOf(new Date(now.getTime() - (29 - back) * dayMs).toISOString()));
+  const daily = Array.from({ length: 30 }, (_, back) =>
+    dayOf(new Date(now.getTime() - (29 - back) * dayMs).toISOString()),
+  );
   const perDay = daily.map(
     (day) => orders.filter(({ record }) => dayOf(textField(record, "order_date")) === day).length,
   );
@@ -132,7 +138,9 @@ export function salesOverview(data: ReportData, now: Date): JsonObject {
         ],
         subheading: "Highlights",
         bullets: [
-          best ? `${best.company} is the largest customer with ${best.orders} orders.` : "No customer ordered yet.",
+          best
+            ? `${best.company} is the largest customer with ${best.orders} orders.`
+            : "No customer ordered yet.",
           `${statusCounts.find((entry) => entry.id === "picking")?.orders ?? 0} orders are being picked right now.`,
           `${customers.length} customers ordered at least once.`,
         ],
@@ -143,7 +151,9 @@ export function salesOverview(data: ReportData, now: Date): JsonObject {
           "Open orders without a follow-up call",
           "Customers whose terms are past due",
         ],
-        paragraphs3: ["The mix of categories moves slowly; the radar chart shows each category's share of revenue."],
+        paragraphs3: [
+          "The mix of categories moves slowly; the radar chart shows each category's share of revenue.",
+        ],
         subheading3: "Customers",
         subBullets3: customers.slice(0, 3).map((entry) => `${entry.company}: ${entry.orders} orders`),
         paragraphs4: ["Every figure is read from the orders as they are stored now."],
@@ -155,7 +165,9 @@ export function salesOverview(data: ReportData, now: Date): JsonObject {
         type: "text",
         id: "trend",
         title: "Order trend",
-        paragraphs: ["Orders per month against the monthly average, and the share of each month's orders shipped."],
+        paragraphs: [
+          "Orders per month against the monthly average, and the share of each month's orders shipped.",
+        ],
         charts: [
           {
             id: "orders",
@@ -200,7 +212,10 @@ export function salesOverview(data: ReportData, now: Date): JsonObject {
             title: "Order value by status",
             props: {
               data: perMonth.map((month) => ({ label: monthLabel(month.month), ...month.byStatus })),
-              keys: statuses.map((status) => ({ key: status, label: status.charAt(0).toUpperCase() + status.slice(1) })),
+              keys: statuses.map((status) => ({
+                key: status,
+                label: status.charAt(0).toUpperCase() + status.slice(1),
+              })),
               height: 240,
             },
           },
@@ -217,7 +232,14 @@ export function salesOverview(data: ReportData, now: Date): JsonObject {
             id: "daily",
             type: "bar_os",
             title: "Orders per day, last 30 days",
-            props: { bars: perDay, height: 48, barWidth: 8, showTrack: true, xStart: daily[0], xEnd: daily[29] },
+            props: {
+              bars: perDay,
+              height: 48,
+              barWidth: 8,
+              showTrack: true,
+              xStart: daily[0],
+              xEnd: daily[29],
+            },
           },
         ],
       },
@@ -268,7 +290,9 @@ export function salesOverview(data: ReportData, now: Date): JsonObject {
         type: "text",
         id: "notes",
         title: "Notes",
-        paragraphs: ["The appendix lists every order of the last 90 days; scroll inside the table to see them all."],
+        paragraphs: [
+          "The appendix lists every order of the last 90 days; scroll inside the table to see them all.",
+        ],
       },
     ],
   };
@@ -286,7 +310,8 @@ export function stockLevels(data: ReportData, now: Date): JsonObject {
   }));
   const low = items.filter((item) => item.on_hand <= item.reorder_point);
   const byCategory = new Map<string, number>();
-  for (const item of items) byCategory.set(item.category, (byCategory.get(item.category) ?? 0) + item.on_hand);
+  for (const item of items)
+    byCategory.set(item.category, (byCategory.get(item.category) ?? 0) + item.on_hand);
   const columns: JsonObject[] = [
     { key: "sku", label: "SKU", sortable: true, width: 100 },
     { key: "name", label: "Item", sortable: true },

@@ -66,7 +66,14 @@ export function pickSheet(_data: ReportData, order: RecordRow): JsonObject {
         id: "order",
         widths: ["18%", "32%", "18%", "32%"],
         rows: [
-          { cells: [header("Order"), cell(number), header("Date"), cell(dayOf(textField(order.record, "order_date")))] },
+          {
+            cells: [
+              header("Order"),
+              cell(number),
+              header("Date"),
+              cell(dayOf(textField(order.record, "order_date"))),
+            ],
+          },
           { cells: [header("Customer"), cell(textField(customer, "company_name"), { colspan: 3 })] },
           { cells: [header("Ship to", { rowspan: 2 }), cell(`${place}, ${street}`, { colspan: 3 })] },
           { cells: [cell(city, { colspan: 3 })] },
@@ -78,7 +85,16 @@ export function pickSheet(_data: ReportData, order: RecordRow): JsonObject {
         no_top_border: true,
         widths: [40, 110, "auto", 60, 70, 70],
         rows: [
-          { cells: [header("#"), header("SKU"), header("Item"), header("Qty"), header("Picked"), header("Checked")] },
+          {
+            cells: [
+              header("#"),
+              header("SKU"),
+              header("Item"),
+              header("Qty"),
+              header("Picked"),
+              header("Checked"),
+            ],
+          },
           ...lines.map((line) => ({
             cells: [
               cell(String(line.position)),
@@ -194,7 +210,9 @@ export function customerStatement(data: ReportData, company: RecordRow, now: Dat
     if (spend.has(month) && textField(record, "order_status") !== "cancelled")
       spend.set(month, (spend.get(month) ?? 0) + numberField(record, "order_total"));
   }
-  const open = orders.filter(({ record }) => !["invoiced", "cancelled"].includes(textField(record, "order_status")));
+  const open = orders.filter(
+    ({ record }) => !["invoiced", "cancelled"].includes(textField(record, "order_status")),
+  );
   return {
     title: `Statement ${name}`,
     report_export_name: `Statement ${number}`,
@@ -213,7 +231,12 @@ export function customerStatement(data: ReportData, company: RecordRow, now: Dat
             id: "spend",
             type: "bar",
             title: "Spend per month, $",
-            props: { data: months.map((month) => ({ label: monthLabel(month), value: Math.round(spend.get(month) ?? 0) })) },
+            props: {
+              data: months.map((month) => ({
+                label: monthLabel(month),
+                value: Math.round(spend.get(month) ?? 0),
+              })),
+            },
           },
         ],
         tables: [

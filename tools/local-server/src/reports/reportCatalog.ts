@@ -5,7 +5,11 @@ import type { RecordRow, ReportData } from "./reportData.ts";
 
 /** A demo report: about one record of an entity, or offered by that entity's list. */
 export type ReportDefinition =
-  | { scope: "record"; entity: string; build: (data: ReportData, subject: RecordRow, now: Date) => JsonObject }
+  | {
+      scope: "record";
+      entity: string;
+      build: (data: ReportData, subject: RecordRow, now: Date) => JsonObject;
+    }
   | { scope: "list"; entity: string; build: (data: ReportData, now: Date) => JsonObject };
 
 export const reportCatalog = new Map<string, ReportDefinition>([
@@ -24,7 +28,8 @@ export function editableFields(report: JsonObject): Set<string> {
     if (section.type !== "shop_table" || !Array.isArray(section.rows)) continue;
     for (const row of section.rows.filter(isObject)) {
       for (const cell of Array.isArray(row.cells) ? row.cells.filter(isObject) : []) {
-        if (cell.editable === true && typeof cell.field === "string" && cell.field !== "") fields.add(cell.field);
+        if (cell.editable === true && typeof cell.field === "string" && cell.field !== "")
+          fields.add(cell.field);
       }
     }
   }

@@ -36,7 +36,9 @@ export class ReportDocuments {
     this.selectByOwner = db.prepare(
       "SELECT id, report_name, document_id, body FROM report_documents WHERE report_name = ? AND document_id = ?",
     );
-    this.selectById = db.prepare("SELECT id, report_name, document_id, body FROM report_documents WHERE id = ?");
+    this.selectById = db.prepare(
+      "SELECT id, report_name, document_id, body FROM report_documents WHERE id = ?",
+    );
     this.update = db.prepare("UPDATE report_documents SET body = ? WHERE id = ?");
   }
 
@@ -44,7 +46,12 @@ export class ReportDocuments {
     if (!row) return undefined;
     const { id, report_name, document_id, body } = row as Record<string, string>;
     const fields = JSON.parse(body ?? "{}") as unknown;
-    return { id: id ?? "", reportName: report_name ?? "", documentId: document_id ?? "", fields: isObject(fields) ? fields : {} };
+    return {
+      id: id ?? "",
+      reportName: report_name ?? "",
+      documentId: document_id ?? "",
+      fields: isObject(fields) ? fields : {},
+    };
   }
 
   static answer(row: ReportDocumentRow): JsonObject {

@@ -15,8 +15,10 @@ export function registerReportRoutes({ api, db, access }: Services): void {
   function build(caller: Caller, name: string, documentId: string | undefined) {
     const definition: ReportDefinition | undefined = reportCatalog.get(name);
     if (!definition || !caller.rights.canView(definition.entity)) throw notFound(`Unknown report "${name}"`);
-    if (definition.scope === "list") return { definition, owner: "", report: definition.build(data, new Date()) };
-    if (!documentId) throw badRequest(`The report "${name}" is about a record: "document_id" must be a non-empty text`);
+    if (definition.scope === "list")
+      return { definition, owner: "", report: definition.build(data, new Date()) };
+    if (!documentId)
+      throw badRequest(`The report "${name}" is about a record: "document_id" must be a non-empty text`);
     const subject = access.visible(caller, documentId, definition.entity);
     return { definition, owner: subject.id, report: definition.build(data, subject, new Date()) };
   }

@@ -1,0 +1,152 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { exportReportPages } from "./exportReportPages";
+
+// The export's steps around the picture renderer and the desktop app: which pages, in which
+// order, drawn where, what the command gets and what the view hears. The renderer is
+// replaced here (jsdom draws nothing); the desktop suite exports through the real ones.
+const drawn: { text: string; inSandbox: boolean; alone: boolean }[] = [];
+let failPage: number | null = null;
+vi.mock("html-to-image", () => ({
+  getFontEmbedCSS: vi.fn(async () => "@font-face{}"),
+  toBlob: vi.fn(async (node: HTMLElement, options: Record<string, unknown>) => {
+    const sandbox = document.querySelector(".rp-export-sandbox");
+    drawn.push({
+      text: node.textContent ?? "",
+      inSandbox: node.parentElement === sandbox,
+      alone: sandbox?.childElementCount === 1,
+    });
+    expect(options).toMatchObject({ pixelRatio: 2, backgroundColor: "#ffffff", width: 816, height: 1056 });
+    expect(options.cacheBust).toBe(true);
+    expect(options.fontEmbedCSS).toBe("@font-face{}");
+    return drawn.length === failPage ? null : new Blob([`png of ${node.textContent}`], { type: "image/png" });
+  }),
+}));
+
+type Handler = (event: { event: string; payload: unknown }) => void;
+let handlers: Handler[];
+let answer: (args: Record<string, unknown>) => Promise<unknown>;
+const calls: Record<string, unknown>[] = [];
+
+function pagesOf(...texts: string[]): HTMLElement {
+  const root = document.createElement("div");
+  root.innerHTML = `<div class="rp-measure"><div class="rp-paper">measuring</div></div>${texts
+    .map((text) => `<div class="report-page">${text}</div>`)
+    .join("")}`;
+  document.body.appendChild(root);
+  return root;
+}
+
+beforeEach(() => {
+  drawn.length = 0;
+  calls.length = 0;
+  failPage = null;
+  handlers = [];
+  answer = async () => "/home/u/Weekly.pdf";
+  window.__QUORVEL__ = {
+    invoke: vi.fn(async (_name: string, args: Record<string, unknown> = {}) => {
+      calls.push(args);
+      return answer(args);
+    }),
+    shell: vi.fn(),
+    listen: (_event: string, handler: Handler) => {
+      handlers.push(handler);
+      return () => {
+        handlers = handlers.filter((other) => other !== handler);
+      };
+    },
+  };
+});
+afterEach(() => {
+  delete window.__QUORVEL__;
+  document.body.innerHTML = "";
+});
+
+const base64 = (text: string) => btoa(text);
+
+describe("exportReportPages", () => {
+  it("draws its own view's pages one by one in the sandbox and hands them to the command as base64", async () => {
+    pagesOf("other report");
+    const root = pagesOf("one", "two", "three");
+    const progress: unknown[] = [];
+    answer = async () => {
+      for (const handler of handlers)
+        handler({ event: "report:export-progress", payload: { page: 1, pages: 3 } });
+      return "/home/u/Weekly.pdf";
+    };
+    await expect(exportReportPages("Weekly", root, (step) => progress.push(step))).resolves.toBe(
+      "/home/u/Weekly.pdf",
+    );
+    expect(drawn).toEqual(["one", "two", "three"].map((text) => ({ text, inSandbox: true, alone: true })));
+    const [args] = calls;
+    expect(args).toMatchObject({ title: "Weekly", pageWidthPx: 816, pageHeightPx: 1056 });
+    expect(progress).toEqual([
+      { stage: "pictures", done: 1, total: 3 },
+      { stage: "pictures", done: 2, total: 3 },
+      { stage: "pictures", done: 3, total: 3 },
+      { stage: "pdf", done: 1, total: 3 },
+    ]);
+    // The pictures are let go of once the command has answered, and nobody listens any more.
+    expect(args?.images).toEqual([]);
+    expect(handlers).toEqual([]);
+    expect(document.querySelector(".rp-export-sandbox")?.childElementCount).toBe(0);
+  });
+
+  it("sends each page's picture bytes and text runs in page order", async () => {
+    const root = pagesOf("one", "two");
+    answer = async (args) => {
+      expect(args.images).toEqual([base64("png of one"), base64("png of two")]);
+      expect(args.textRuns).toEqual([[], []]);
+      return null;
+    };
+    await expect(exportReportPages("Weekly", root)).resolves.toBeNull();
+  });
+
+  it.each([
+    ["a view without pages", () => pagesOf(), "No .report-page elements found."],
+    [
+      "a page the renderer draws nothing for",
+      () => {
+        failPage = 2;
+        return pagesOf("one", "two");
+      },
+      "toBlob returned null for page 2",
+    ],
+  ])("fails for %s", async (_name, root, message) => {
+    await expect(exportReportPages("Weekly", root())).rejects.toThrow(message);
+    expect(calls).toEqual([]);
+  });
+
+  it("fails with the command's error text and releases the pictures", async () => {
+    const root = pagesOf("one");
+    answer = async () => Promise.reject("page 1: not a picture");
+    await expect(exportReportPages("Weekly", root)).rejects.toBe("page 1: not a picture");
+    expect(calls[0]?.images).toEqual([]);
+  });
+
+  it("shares one sandbox between exports and makes it again when it was taken out", async () => {
+    const root = pagesOf("one");
+    await exportReportPages("Weekly", root);
+    const first = document.querySelector(".rp-export-sandbox");
+    await exportReportPages("Weekly", root);
+    expect(document.querySelectorAll(".rp-export-sandbox")).toHaveLength(1);
+    expect(document.querySelector(".rp-export-sandbox")).toBe(first);
+    first?.remove();
+    await exportReportPages("Weekly", root);
+    expect(document.querySelector(".rp-export-sandbox")).not.toBe(first);
+    expect(document.querySelector(".rp-export-sandbox")?.getAttribute("aria-hidden")).toBe("true");
+  });
+
+  it("runs two exports one after the other", async () => {
+    const first = pagesOf("a1", "a2");
+    const second = pagesOf("b1");
+    let release: (value: unknown) => void = () => {};
+    answer = () => new Promise((resolve) => (release = resolve));
+    const exports = [exportReportPages("A", first), exportReportPages("B", second)];
+    await vi.waitFor(() => expect(calls).toHaveLength(1));
+    expect(drawn.map((page) => page.text)).toEqual(["a1", "a2"]);
+    answer = async () => "/b.pdf";
+    release("/a.pdf");
+    await expect(Promise.all(exports)).resolves.toEqual(["/a.pdf", "/b.pdf"]);
+    expect(drawn.map((page) => page.text)).toEqual(["a1", "a2", "b1"]);
+  });
+});
