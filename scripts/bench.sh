@@ -3,7 +3,12 @@
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
-echo "=== desktop host and support streaming (live)"
+if [ -x "${BUILD_DIR:-build}/quorvel_report_pdf_bench" ]; then
+  echo "=== report PDF export (beside img2pdf); also draws the pages the bridge figures send"
+  "${BUILD_DIR:-build}/quorvel_report_pdf_bench"
+fi
+
+echo "=== desktop host, report export across the bridge and support streaming (live)"
 (cd tests && npx playwright test --project=bench --reporter=line)
 
 echo "=== schema calculations and record comparison"

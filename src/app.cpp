@@ -17,6 +17,7 @@
 #include "lib/environments.h"
 #include "lib/external_url.h"
 #include "lib/file_commands.h"
+#include "lib/report_pdf/report_commands.h"
 #include "lib/shell_commands.h"
 #include "lib/state_registry.h"
 #include "lib/task_runner.h"
@@ -99,6 +100,7 @@ AppExit run_app(const LaunchArguments& arguments, std::unique_ptr<platform::Inst
   const auto secrets = platform::open_secret_storage(platform::user_data_dir());
   TokenStore tokens(*secrets);
   PickedFiles picked_files;  // the files chosen in the file dialog during this run
+  report_pdf::ReportExports report_exports;
   if (!tokens.load_error().empty())
     std::fprintf(stderr, "Quorvel: the token store (%s) cannot be read: %s\n", std::string(secrets->kind()).c_str(),
                  tokens.load_error().c_str());
@@ -120,6 +122,7 @@ AppExit run_app(const LaunchArguments& arguments, std::unique_ptr<platform::Inst
   const auto file_dialog = platform::create_file_dialog();
   CommandTable commands(services);
   add_file_commands(commands, *file_dialog, picked_files);
+  report_pdf::add_report_commands(commands, report_exports, *file_dialog);
   add_support_commands(commands);
   // Loading the media stack takes most of a second on a new profile (its plugin
   // registry is built then); doing it now keeps that out of the first support session.

@@ -95,5 +95,40 @@ export const nativeUpdater = {
   downloadAndInstall: () => shell<null>("updater_download_and_install"),
 };
 
+/**
+ * A run of text as the report page laid it out, in CSS pixels of the page (origin top-left):
+ * `y` is the top of the run's line box, `height` its font size. The PDF export lays these
+ * as an invisible, searchable text layer over the page's picture.
+ */
+export interface ReportTextRun {
+  text: string;
+  x: number;
+  y: number;
+  width: number;
+  height: number;
+}
+
+/**
+ * The arguments of `export_report_pdf`. Each image is a page's PNG (or JPEG) bytes, as a
+ * base64 string (compact) or a list of integers 0-255; `textRuns`, when given, holds one
+ * list of runs per image. The command answers the written file's path, or null when the
+ * save dialog was cancelled.
+ */
+export interface ExportReportPdfArgs {
+  title: string;
+  pageWidthPx: number;
+  pageHeightPx: number;
+  images: (string | number[])[];
+  textRuns?: ReportTextRun[][];
+}
+
+/** Sent after each page of an export is built. */
+export interface ReportExportProgress {
+  page: number;
+  pages: number;
+}
+
+export const REPORT_EXPORT_PROGRESS_EVENT = "report:export-progress";
+
 /** Marks an element as a window drag region (see the title bars). */
 export const dragRegion = { "data-drag-region": "" } as const;

@@ -74,6 +74,18 @@ TEST(AtomicFile, AFailureLeavesTheTargetAndNoTemporary) {
   EXPECT_NE(missing.error().find("(2)"), std::string::npos) << missing.error();
 }
 
+TEST(AtomicFile, WritesPiecesInOrderAndWordsFailuresAsAsked) {
+  const testing::TempFolder temp;
+  const auto target = temp.path() / "file";
+  const std::span<const unsigned char> pieces[] = {bytes_of("one, "), bytes_of(""), bytes_of("two")};
+  ASSERT_TRUE(write_file_atomically(target, pieces, 0600, page_os_error));
+  EXPECT_EQ(testing::read_text(target), "one, two");
+
+  const auto missing = write_file_atomically(temp.path() / "gone" / "file", pieces, 0600, page_os_error);
+  ASSERT_FALSE(missing);
+  EXPECT_TRUE(missing.error().ends_with(": No such file or directory (os error 2)")) << missing.error();
+}
+
 TEST(AtomicFile, ALinkPlantedWhereTheTemporaryGoesIsNotFollowed) {
   const testing::TempFolder temp;
   const auto target = temp.path() / "file";

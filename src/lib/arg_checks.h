@@ -21,6 +21,11 @@ ArgCheck any_value();
 ArgCheck a_string();
 ArgCheck a_boolean();
 ArgCheck an_unsigned_integer(std::uint64_t max);
+// Any JSON number, integer or not; `at_least` bounds it from below.
+ArgCheck a_number(std::optional<double> at_least = std::nullopt);
+// Bytes: a sequence of integers from 0 to 255, or the same bytes as one base64 string
+// (standard alphabet, padded, nothing else), the compact form for large payloads.
+ArgCheck bytes_as_list_or_base64();
 ArgCheck a_list_of(ArgCheck element, std::string_view element_name);
 
 // An object with named fields. Fields not listed are ignored; a listed field that
@@ -31,5 +36,8 @@ struct FieldCheck {
   bool required = true;
 };
 ArgCheck an_object(std::string_view type_name, std::vector<FieldCheck> fields);
+
+// The bytes a value that passed bytes_as_list_or_base64() stands for.
+std::vector<unsigned char> bytes_of(const nlohmann::json& value);
 
 }  // namespace quorvel

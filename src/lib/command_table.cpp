@@ -50,6 +50,7 @@ Result<nlohmann::json> CommandTable::decode_args(const Command& command, std::st
 
   for (const auto& param : command.params) {
     auto found = args.find(param.name);
+    if (!param.required && (found == args.end() || found->is_null())) continue;
     if (found == args.end()) return fail("command " + command.name + " missing required key " + param.name);
     if (auto reason = param.check(*found)) return fail(invalid_args(param.name, command.name, *reason));
   }
@@ -64,18 +65,15 @@ void CommandTable::dispatch(std::string_view name, std::string_view args_json, c
     return;
   }
   const Command& command = found->second;
-  auto args = decode_args(command, args_json);
-  if (!args) {
-    reply(fail(args.error()));
-    return;
-  }
-
   if (command.runs_on == RunsOn::CallingThread) {
-    reply(run_body(command, CommandCall{args.value(), window, services_}));
+    auto args = decode_args(command, args_json);
+    reply(args ? run_body(command, CommandCall{args.value(), window, services_}) : fail(args.error()));
     return;
   }
-  auto task = [this, &command, args = std::move(args).value(), window, reply]() mutable {
-    reply(run_body(command, CommandCall{args, window, services_}));
+  auto task = [this, &command, args_json = std::string(args_json), window, reply]() mutable {
+    auto args = decode_args(command, args_json);
+    args_json = std::string();  // the text is not needed once decoded; a large one is let go now
+    reply(args ? run_body(command, CommandCall{args.value(), window, services_}) : fail(args.error()));
   };
   // A task the runtime refuses (shutting down) still answers, so no caller waits forever.
   auto shared_task = std::make_shared<decltype(task)>(std::move(task));

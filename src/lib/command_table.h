@@ -46,6 +46,7 @@ using CommandReply = MessageReply;
 struct Param {
   std::string name;
   ArgCheck check;
+  bool required = true;  // an optional parameter may be absent or null
 };
 
 struct Command {
@@ -64,6 +65,8 @@ class CommandTable final : public MessageHandler {
 
   // Decodes `args_json`, checks every parameter, then runs the body on the
   // command's thread. `reply` is called exactly once, possibly on a worker thread.
+  // The arguments of a command on the async runtime are decoded there too: a large
+  // payload (a report's page images) is not parsed on the UI thread.
   void dispatch(std::string_view name, std::string_view args_json, const WindowHandle& window,
                 CommandReply reply) override;
 

@@ -38,6 +38,16 @@ struct Fixture {
                         ++body_runs;
                         return json(call.args.at("level").get<int>() * 2);
                       }});
+    table.add(Command{"greet",
+                      RunsOn::AsyncRuntime,
+                      {{"name", a_string()}, {"title", a_string(), false}},
+                      [this](const CommandCall& call) -> CommandResult {
+                        ++body_runs;
+                        const auto title = call.args.find("title");
+                        const bool titled = title != call.args.end() && !title->is_null();
+                        return json((titled ? title->get<std::string>() + " " : "") +
+                                    call.args.at("name").get<std::string>());
+                      }});
     table.add(Command{"failing", RunsOn::AsyncRuntime, {}, [](const CommandCall&) -> CommandResult {
                         return fail("disk full (28)");
                       }});
@@ -86,6 +96,9 @@ TEST(CommandTable, RefusesBadArgumentsBeforeTheBodyRuns) {
        "invalid args `level` for command `set_level`: invalid type: string \"3\", expected an integer from 0 to 10"},
       {"set_level", "[1]",
        "invalid args for command `set_level`: invalid type: sequence, expected a map of named arguments"},
+      {"greet", R"({"title":"Dr"})", "command greet missing required key name"},
+      {"greet", R"({"name":"Ada","title":7})",
+       "invalid args `title` for command `greet`: invalid type: integer `7`, expected a string"},
   };
   Fixture f;
   for (const auto& c : cases) {
@@ -94,6 +107,13 @@ TEST(CommandTable, RefusesBadArgumentsBeforeTheBodyRuns) {
     EXPECT_EQ(result.error(), c.error);
   }
   EXPECT_EQ(f.body_runs, 0);
+}
+
+TEST(CommandTable, AnOptionalParameterMayBeAbsentOrNull) {
+  Fixture f;
+  EXPECT_EQ(f.call("greet", R"({"name":"Ada"})").value(), "Ada");
+  EXPECT_EQ(f.call("greet", R"({"name":"Ada","title":null})").value(), "Ada");
+  EXPECT_EQ(f.call("greet", R"({"name":"Ada","title":"Dr"})").value(), "Dr Ada");
 }
 
 TEST(CommandTable, ReportsMalformedJsonAndUnknownNames) {

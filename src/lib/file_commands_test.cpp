@@ -25,6 +25,9 @@ class ScriptedDialog final : public platform::FileDialog {
     asked_title = title;
     return answer;
   }
+  Result<std::optional<std::string>> choose_save_path(const platform::SaveDialogRequest&) override {
+    return fail("not asked here");
+  }
 };
 
 void write_file(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }

@@ -8,15 +8,14 @@
 #include <cstring>
 
 #include "base/file_descriptor.h"
+#include "base/os_error.h"
 #include "platform/file_reader.h"
 
 namespace quorvel::platform {
 
 namespace {
 
-Error os_failure(int code) {
-  return fail(std::string(std::strerror(code)) + " (os error " + std::to_string(code) + ")");
-}
+Error os_failure(int code) { return fail(os_error_text(code)); }
 
 FileIdentity identity_of(const struct stat& info) {
   return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};

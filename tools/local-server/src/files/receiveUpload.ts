@@ -52,6 +52,9 @@ export function receiveUpload(
   let file: ReceivedFile | undefined;
   let refusal: HttpError | undefined;
   const writes: Promise<void>[] = [];
+  // A write stream destroyed while it is still opening its file creates that file after the
+  // pipeline has already failed: what it wrote is only gone for good once the stream closed.
+  const closes: Promise<void>[] = [];
   const discard = () => {
     for (const name of stored) fs.rmSync(store.storagePath(name), { force: true });
   };
@@ -67,7 +70,7 @@ export function receiveUpload(
       // waiting for good).
       for (const stream of fileStreams)
         stream.destroy(error instanceof Error ? error : new Error(String(error)));
-      Promise.allSettled(writes).then(() => {
+      Promise.allSettled([...writes, ...closes]).then(() => {
         discard();
         reject(error);
       });
@@ -106,9 +109,9 @@ export function receiveUpload(
       stream.on("limit", () =>
         fail(new HttpError(413, `The file is larger than the upload limit of ${formatSize(limitBytes)}`)),
       );
-      writes.push(
-        pipeline(stream, fs.createWriteStream(store.storagePath(storedName), { flags: "wx", mode: 0o600 })),
-      );
+      const output = fs.createWriteStream(store.storagePath(storedName), { flags: "wx", mode: 0o600 });
+      closes.push(new Promise((closed) => output.once("close", () => closed())));
+      writes.push(pipeline(stream, output));
     });
     parser.on("filesLimit", () => {
       refusal ??= badRequest("Upload one file per request");
