@@ -47,6 +47,7 @@ describe("demo reports", () => {
   test("every offered report opens, and together they use every section kind, block type and chart", async () => {
     const offered = await offeredReports();
     assert.deepEqual(offered.map((entry) => entry.name).sort(), [
+      "customer_order_book",
       "customer_statement",
       "order_confirmation",
       "pick_sheet",

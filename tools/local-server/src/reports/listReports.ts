@@ -347,3 +347,84 @@ export function stockLevels(data: ReportData, now: Date): JsonObject {
     ],
   };
 }
+
+/**
+ * The twenty largest customers, one page each: their spend per month and their latest
+ * orders. The longest demo report, with a chart and a table on every page.
+ */
+export function customerOrderBook(data: ReportData, now: Date): JsonObject {
+  const months = lastMonths(now, 12);
+  const byCustomer = new Map<string, RecordRow[]>();
+  for (const order of data.records("order")) {
+    const id = textField(recordField(order.record, "order_customer"), "_id");
+    byCustomer.set(id, [...(byCustomer.get(id) ?? []), order]);
+  }
+  const revenueOf = (orders: RecordRow[]) =>
+    orders
+      .filter(({ record }) => textField(record, "order_status") !== "cancelled")
+      .reduce((sum, { record }) => sum + numberField(record, "order_total"), 0);
+  const largest = data
+    .records("company")
+    .map((company) => ({ company, orders: byCustomer.get(company.id) ?? [] }))
+    .sort((a, b) => revenueOf(b.orders) - revenueOf(a.orders) || a.company.id.localeCompare(b.company.id))
+    .slice(0, 20);
+  const sections = largest.flatMap(({ company, orders }, index): JsonObject[] => {
+    const spend = new Map(months.map((month) => [month, 0]));
+    for (const { record } of orders) {
+      const month = monthOf(textField(record, "order_date"));
+      if (spend.has(month) && textField(record, "order_status") !== "cancelled")
+        spend.set(month, (spend.get(month) ?? 0) + numberField(record, "order_total"));
+    }
+    const latest = [...orders]
+      .sort((a, b) => textField(b.record, "order_date").localeCompare(textField(a.record, "order_date")))
+      .slice(0, 12);
+    const section: JsonObject = {
+      type: "text",
+      id: `customer-${index + 1}`,
+      title: `${index + 1}. ${textField(company.record, "company_name")}`,
+      paragraphs: [
+        `${textField(company.record, "company_city")}, ${textField(company.record, "company_state")}; terms ${textField(company.record, "company_terms") || "on order"}.`,
+        `${orders.length} orders, $${Math.round(revenueOf(orders)).toLocaleString("en-US")} in all, cancelled orders left out.`,
+      ],
+      charts: [
+        {
+          id: "spend",
+          type: "bar",
+          title: "Spend per month, $",
+          props: {
+            data: months.map((month) => ({
+              label: monthLabel(month),
+              value: Math.round(spend.get(month) ?? 0),
+            })),
+            height: 200,
+          },
+        },
+      ],
+      tables: [
+        {
+          id: "latest",
+          title: "Latest orders",
+          columns: [
+            { key: "number", label: "Order", width: 90 },
+            { key: "date", label: "Date", width: 100 },
+            { key: "status", label: "Status" },
+            { key: "total", label: "Total $", align: "right", width: 100 },
+          ],
+          rows: latest.map(({ id, record }) => ({
+            id,
+            number: textField(record, "document_number"),
+            date: dayOf(textField(record, "order_date")),
+            status: textField(record, "order_status"),
+            total: numberField(record, "order_total"),
+          })),
+        },
+      ],
+    };
+    return index === 0 ? [section] : [{ type: "page_break", id: `break-${index + 1}` }, section];
+  });
+  return {
+    title: "Customer order book",
+    report_export_name: `Customer order book ${dayOf(now.toISOString())}`,
+    sections: [{ type: "report_title", id: "title", title: "Customer order book" }, ...sections],
+  };
+}

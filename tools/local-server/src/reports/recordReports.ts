@@ -15,8 +15,8 @@ import {
 } from "./reportData.ts";
 
 // Reports of one record: a pick sheet whose shop-table cells the warehouse ticks off and
-// saves (the report's document), an order confirmation with a QR code, and a customer's
-// statement of orders.
+// saves (the report's document), an order confirmation of three pages (letter, lines,
+// terms) with a QR code, and a customer's statement of orders.
 
 const cell = (text: string, more: JsonObject = {}): JsonObject => ({ text, ...more });
 const header = (text: string, more: JsonObject = {}): JsonObject => ({ text, header: true, ...more });
@@ -162,6 +162,7 @@ export function orderConfirmation(_data: ReportData, order: RecordRow): JsonObje
         subheading: "Ship to",
         bullets: shipTo(order.record),
       },
+      { type: "page_break", id: "lines-break" },
       {
         type: "table",
         id: "lines",
@@ -194,6 +195,22 @@ export function orderConfirmation(_data: ReportData, order: RecordRow): JsonObje
           },
         ],
         footnote: `Terms: ${textField(customer, "company_terms") || "on order"}. Prices in US dollars.`,
+      },
+      { type: "page_break", id: "terms-break" },
+      {
+        type: "text",
+        id: "terms",
+        title: "Terms of sale",
+        paragraphs: [
+          "Goods remain ours until paid in full. Invoices are due within the payment terms agreed with your account.",
+          "Claims for short or damaged deliveries must reach us within five working days of delivery.",
+        ],
+        subheading: "Returns",
+        bullets: [
+          "Unopened goods within 30 days, in their original packing",
+          "Special orders and cut lengths are not returnable",
+        ],
+        footnote: "Questions about this order: orders@quorvel.local",
       },
     ],
   };

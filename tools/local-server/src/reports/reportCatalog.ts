@@ -1,5 +1,5 @@
 import { isObject, type JsonObject } from "../catalog.ts";
-import { salesOverview, stockLevels } from "./listReports.ts";
+import { customerOrderBook, salesOverview, stockLevels } from "./listReports.ts";
 import { customerStatement, orderConfirmation, pickSheet } from "./recordReports.ts";
 import type { RecordRow, ReportData } from "./reportData.ts";
 
@@ -15,6 +15,7 @@ export type ReportDefinition =
 export const reportCatalog = new Map<string, ReportDefinition>([
   ["sales_overview", { scope: "list", entity: "order", build: salesOverview }],
   ["stock_levels", { scope: "list", entity: "item", build: stockLevels }],
+  ["customer_order_book", { scope: "list", entity: "company", build: customerOrderBook }],
   ["pick_sheet", { scope: "record", entity: "order", build: pickSheet }],
   ["order_confirmation", { scope: "record", entity: "order", build: orderConfirmation }],
   ["customer_statement", { scope: "record", entity: "company", build: customerStatement }],
