@@ -132,17 +132,15 @@ test("a three-page report exported through the save dialog has the pages the scr
     async () => (await app.execute<string[]>("return window.__exportTexts")).at(-1) === "Export",
     60_000,
   );
+  // The pages as they become pictures; the PDF's own pages may pass too quickly to be seen.
   const texts = await app.execute<string[]>("return window.__exportTexts");
-  expect(texts).toEqual(
-    expect.arrayContaining([
-      "Exporting…",
-      "Exporting… page 1/3",
-      "Exporting… page 3/3",
-      "Exporting… PDF 1/3",
-      "Exporting… PDF 3/3",
-      "Export",
-    ]),
-  );
+  expect(texts.filter((text) => !text.includes("PDF"))).toEqual([
+    "Exporting…",
+    "Exporting… page 1/3",
+    "Exporting… page 2/3",
+    "Exporting… page 3/3",
+    "Export",
+  ]);
 
   const info = execFileSync("pdfinfo", [target]).toString();
   expect(info).toMatch(/^Pages:\s+3$/m);

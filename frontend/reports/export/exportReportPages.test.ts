@@ -1,25 +1,31 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { exportReportPages } from "./exportReportPages";
 
-// The export's steps around the picture renderer and the desktop app: which pages, in which
-// order, drawn where, what the command gets and what the view hears. The renderer is
-// replaced here (jsdom draws nothing); the desktop suite exports through the real ones.
+// The export's steps around the picture drawing and the desktop app: which pages, in which
+// order, drawn where, what the command gets and what the view hears. The drawing is
+// replaced here (jsdom draws nothing); the desktop suite exports through the real one.
 const drawn: { text: string; inSandbox: boolean; alone: boolean }[] = [];
 let failPage: number | null = null;
-vi.mock("html-to-image", () => ({
-  getFontEmbedCSS: vi.fn(async () => "@font-face{}"),
-  toBlob: vi.fn(async (node: HTMLElement, options: Record<string, unknown>) => {
-    const sandbox = document.querySelector(".rp-export-sandbox");
-    drawn.push({
-      text: node.textContent ?? "",
-      inSandbox: node.parentElement === sandbox,
-      alone: sandbox?.childElementCount === 1,
-    });
-    expect(options).toMatchObject({ pixelRatio: 2, backgroundColor: "#ffffff", width: 816, height: 1056 });
-    expect(options.cacheBust).toBe(true);
-    expect(options.fontEmbedCSS).toBe("@font-face{}");
-    return drawn.length === failPage ? null : new Blob([`png of ${node.textContent}`], { type: "image/png" });
-  }),
+let rejectPage: number | null = null;
+let closed = 0;
+vi.mock("./pagePictures", async (actual) => ({
+  ...(await actual<typeof import("./pagePictures")>()),
+  PagePictures: class {
+    async draw(node: HTMLElement) {
+      const sandbox = document.querySelector(".rp-export-sandbox");
+      drawn.push({
+        text: node.textContent ?? "",
+        inSandbox: node.parentElement === sandbox,
+        alone: sandbox?.childElementCount === 1,
+      });
+      if (drawn.length === failPage) return null;
+      if (drawn.length === rejectPage) return { png: Promise.reject(new Error("encoder gone")) };
+      return { png: Promise.resolve(new TextEncoder().encode(`png of ${node.textContent}`)) };
+    }
+    close() {
+      closed++;
+    }
+  },
 }));
 
 type Handler = (event: { event: string; payload: unknown }) => void;
@@ -38,8 +44,10 @@ function pagesOf(...texts: string[]): HTMLElement {
 
 beforeEach(() => {
   drawn.length = 0;
+  closed = 0;
   calls.length = 0;
   failPage = null;
+  rejectPage = null;
   handlers = [];
   answer = async () => "/home/u/Weekly.pdf";
   window.__QUORVEL__ = {
@@ -89,6 +97,7 @@ describe("exportReportPages", () => {
     expect(args?.images).toEqual([]);
     expect(handlers).toEqual([]);
     expect(document.querySelector(".rp-export-sandbox")?.childElementCount).toBe(0);
+    expect(closed).toBe(1);
   });
 
   it("sends each page's picture bytes and text runs in page order", async () => {
@@ -110,6 +119,14 @@ describe("exportReportPages", () => {
         return pagesOf("one", "two");
       },
       "toBlob returned null for page 2",
+    ],
+    [
+      "a page the encoder gives no picture for",
+      () => {
+        rejectPage = 1;
+        return pagesOf("one", "two");
+      },
+      "toBlob returned null for page 1",
     ],
   ])("fails for %s", async (_name, root, message) => {
     await expect(exportReportPages("Weekly", root())).rejects.toThrow(message);
