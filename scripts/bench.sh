@@ -19,7 +19,7 @@ echo "=== charts and sounds"
 
 if [ -f tools/local-server/package.json ]; then
   echo "=== local operations server"
-  (cd tools/local-server && npm run --silent bench)
+  (cd tools/local-server && npm run --silent bench && npm run --silent bench:analysis)
 fi
 
 if [ -x build/quorvel_support_bench ]; then

@@ -1,5 +1,4 @@
 import type { ReactNode } from "react";
-import type { AppMode } from "./appMode";
 import { dragRegion } from "./bridge";
 import { logos } from "./logos";
 import { Tooltip } from "./Tooltip";
@@ -8,17 +7,15 @@ import { WindowControls } from "./WindowControls";
 
 /**
  * The signed-in top bar: the logo (by theme) that opens the settings, the mode's own tools
- * (the workspace's section menu and search), a drag region, what goes at the right end
+ * (the workspace's section menu and search, or the administration's page menu), a drag region, what goes at the right end
  * (`trailing`: the support buttons) and the environment tag with the window controls. The
  * bar's background and the space are the window's drag area.
  */
 export function AppTopBar({
-  mode,
   onOpenSettings,
   trailing,
   children,
 }: {
-  mode: AppMode;
   onOpenSettings: () => void;
   trailing?: ReactNode;
   children?: ReactNode;
@@ -36,7 +33,6 @@ export function AppTopBar({
           <img className="os-titlebar__logo" src={dark ? logos.dark : logos.colour} alt="" />
         </button>
       </Tooltip>
-      {mode === "admin" && <span className="os-titlebar__name">Administration</span>}
       {children}
       <span className="os-titlebar__space" {...dragRegion} />
       {trailing}

@@ -111,8 +111,9 @@ export interface ReportTextRun {
 /**
  * The arguments of `export_report_pdf`. Each image is a page's PNG (or JPEG) bytes, as a
  * base64 string (compact) or a list of integers 0-255; `textRuns`, when given, holds one
- * list of runs per image. The command answers the written file's path, or null when the
- * save dialog was cancelled.
+ * list of runs per image. `stagedPages` names pages handed over before with
+ * `stage_report_page`; they come first. The command answers the written file's path, or
+ * null when the save dialog was cancelled.
  */
 export interface ExportReportPdfArgs {
   title: string;
@@ -120,6 +121,14 @@ export interface ExportReportPdfArgs {
   pageHeightPx: number;
   images: (string | number[])[];
   textRuns?: ReportTextRun[][];
+  stagedPages?: string;
+}
+
+/** The arguments of `stage_report_page`: one page kept for the export `exportId`. */
+export interface StageReportPageArgs {
+  exportId: string;
+  image: string | number[];
+  textRuns?: ReportTextRun[];
 }
 
 /** Sent after each page of an export is built. */

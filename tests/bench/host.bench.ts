@@ -7,7 +7,13 @@ import { test } from "@playwright/test";
 import { buildDir, DesktopApp, desktopEnvironment } from "../support/desktopApp";
 import { startDisplay, stopProcess, waitFor } from "../support/display";
 import { serveStatic } from "../support/gallery";
-import { memoryKiB, newestProcessNamed, processTree, startedAtMs } from "../support/processes";
+import {
+  newestProcessNamed,
+  processTree,
+  startedAtMs,
+  type TreeMemory,
+  treeMemoryKiB,
+} from "../support/processes";
 import { printTable, summarise } from "../support/report";
 
 // Host figures: cold start to first paint, memory of all app processes, command
@@ -22,26 +28,10 @@ const miniBrowser = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser";
 const paintTimes = `const paint = performance.getEntriesByName("first-contentful-paint")[0] ?? performance.getEntriesByType("paint")[0];
   return { origin: performance.timeOrigin, paint: performance.timeOrigin + (paint ? paint.startTime : performance.now()) };`;
 
-interface Memory {
-  rss: number;
-  pss: number;
-  processes: number;
-}
 interface StartFigures {
   firstPaint: number[];
   toNavigation: number[];
-  memory: Memory;
-}
-
-/** All processes of a program: itself and its WebKit web and network processes. */
-function memoryOfTree(pid: number): Memory {
-  return processTree(pid).reduce(
-    (sum, info) => {
-      const m = memoryKiB(info.pid);
-      return { rss: sum.rss + m.rss, pss: sum.pss + m.pss, processes: sum.processes + 1 };
-    },
-    { rss: 0, pss: 0, processes: 0 },
-  );
+  memory: TreeMemory;
 }
 
 const settle = (ms: number) => new Promise((done) => setTimeout(done, ms));
@@ -102,7 +92,7 @@ async function miniBrowserStarts(): Promise<StartFigures> {
         figures.toNavigation.push(page.origin - startedAtMs(started));
         if (run === runs - 1) {
           await settle(2000); // let start-up work settle
-          figures.memory = memoryOfTree(pid);
+          figures.memory = treeMemoryKiB(pid);
         }
       } finally {
         await stopProcess(browser);
@@ -132,7 +122,7 @@ test("host benchmark", async () => {
 
       if (run === runs - 1) {
         await settle(2000); // let start-up work settle
-        ours.memory = memoryOfTree(process.pid);
+        ours.memory = treeMemoryKiB(process.pid);
         // WebKit coarsens timers to 1 ms, so time batches of calls and divide.
         const batches = await app.executeAsync<number[]>(
           `const done = arguments[0];
@@ -161,7 +151,7 @@ test("host benchmark", async () => {
 
   const paint = summarise(ours.firstPaint).p50;
   const floorPaint = summarise(floor.firstPaint).p50;
-  const megabytes = (memory: Memory) =>
+  const megabytes = (memory: TreeMemory) =>
     `${(memory.rss / 1024).toFixed(0)} / ${(memory.pss / 1024).toFixed(0)} MB`;
   const ratio = (value: number, base: number) => `${(value / base).toFixed(2)} ×`;
   rows.unshift(

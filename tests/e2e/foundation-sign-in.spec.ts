@@ -158,10 +158,10 @@ test("applies theme, font size, sound level and mode from the settings and keeps
   await expect(settings.locator(".os-sound-box--lit")).toHaveCount(2);
   await settings.getByRole("button", { name: /Administration/ }).click();
   await expect(settings).toBeHidden();
-  await expect(page.locator(".os-titlebar__name")).toHaveText("Administration");
+  await expect(page.locator(".os-admin-menu__button")).toHaveText("System");
 
   await page.reload();
-  await expect(page.locator(".os-titlebar__name")).toHaveText("Administration");
+  await expect(page.locator(".os-admin-menu__button")).toHaveText("System");
   expect(await page.evaluate(() => document.documentElement.getAttribute("data-theme"))).toBe("dark");
   await expect(page.locator("body")).toHaveCSS("font-size", "10px");
   expect(

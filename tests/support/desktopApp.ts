@@ -137,6 +137,16 @@ export class DesktopApp {
     await waitFor(async () => hasEnded(app.pid));
   }
 
+  /** Gives a file input of the page a file from disk, as choosing it would (WebDriver "element send keys"). */
+  async setInputFile(selector: string, path: string): Promise<void> {
+    const element = (await request(this.base, "POST", `/session/${this.sessionId}/element`, {
+      using: "css selector",
+      value: selector,
+    })) as Record<string, string>;
+    const id = Object.values(element)[0];
+    await request(this.base, "POST", `/session/${this.sessionId}/element/${id}/value`, { text: path });
+  }
+
   /** Navigates the main frame (WebDriver "navigate to"). */
   async navigate(url: string): Promise<void> {
     await request(this.base, "POST", `/session/${this.sessionId}/url`, { url });

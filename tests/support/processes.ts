@@ -76,6 +76,27 @@ export function memoryKiB(pid: number): { rss: number; pss: number } {
   return { rss: field("Rss"), pss: field("Pss") };
 }
 
+export interface TreeMemory {
+  rss: number;
+  pss: number;
+  processes: number;
+}
+
+/** The memory of a process and its descendants (a program with its WebKit processes), in KiB. */
+export function treeMemoryKiB(pid: number): TreeMemory {
+  return processTree(pid).reduce(
+    (sum, info) => {
+      try {
+        const m = memoryKiB(info.pid);
+        return { rss: sum.rss + m.rss, pss: sum.pss + m.pss, processes: sum.processes + 1 };
+      } catch {
+        return sum; // ended meanwhile
+      }
+    },
+    { rss: 0, pss: 0, processes: 0 },
+  );
+}
+
 /** Wall-clock time (ms since the epoch) at which a process started. */
 export function startedAtMs(info: ProcessInfo): number {
   const uptimeSeconds = Number(readFileSync("/proc/uptime", "utf8").split(" ")[0]);

@@ -19,13 +19,15 @@ export function homeForServer(server: StartedServer): { home: string; remove(): 
 /**
  * The desktop app signed in to the local server as the demo administrator: the token
  * goes into the app's token store, as the sign-in screen would put it, and the page
- * starts again on the workspace. `storage` is page storage to set first (layout keys).
+ * starts again on the workspace. `storage` is page storage to set first (layout keys);
+ * `ready` the element whose presence says the page is there (a list row by default).
  */
 export async function startSignedIn(
   server: StartedServer,
   home: string,
   storage: Record<string, string> = {},
   env: Record<string, string> = {},
+  ready = "[data-row-id]",
 ): Promise<DesktopApp> {
   const answer = await fetch(`${server.baseUrl}api/auth`, {
     method: "POST",
@@ -41,6 +43,8 @@ export async function startSignedIn(
     storage,
   );
   await app.navigate("app://main/index.html");
-  await waitFor(() => app.execute<boolean>("return document.querySelectorAll('[data-row-id]').length > 0"));
+  await waitFor(() =>
+    app.execute<boolean>("return document.querySelectorAll(arguments[0]).length > 0", ready),
+  );
   return app;
 }

@@ -1,10 +1,7 @@
-import { useEffect, useRef, useState } from "react";
+import { HoverMenu } from "../../foundation/ui/HoverMenu";
 import type { MenuDoc } from "../config/configTypes";
 import { useConfig } from "../config/useConfig";
 import "./bars.css";
-
-/** How long the drop-down waits for the pointer to come back before it closes. */
-export const MENU_CLOSE_DELAY_MS = 120;
 
 /** The menu button's label: the title of the current entity's item in any section, else the key, else empty. */
 export function menuLabel(menuDoc: MenuDoc | null, entity: string): string {
@@ -18,59 +15,21 @@ export function menuLabel(menuDoc: MenuDoc | null, entity: string): string {
 /** The section menu: pointing opens the drop-down, leaving closes it after a short grace; an item chooses the lookup. */
 export function SectionMenu() {
   const { menuDoc, menuState, setLookup } = useConfig();
-  const [open, setOpen] = useState(false);
-  const closeTimer = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
-  useEffect(() => () => clearTimeout(closeTimer.current), []);
-  const enter = () => {
-    clearTimeout(closeTimer.current);
-    setOpen(true);
-  };
-  const leave = () => {
-    clearTimeout(closeTimer.current);
-    closeTimer.current = setTimeout(() => setOpen(false), MENU_CLOSE_DELAY_MS);
-  };
   const current = menuState.currentEntity;
   return (
-    <div className="os-section-menu" onPointerEnter={enter} onPointerLeave={leave}>
-      <button type="button" className="os-section-menu__button" aria-haspopup="menu" aria-expanded={open}>
-        {menuLabel(menuDoc, current)}
-      </button>
-      {open && (
-        <div className="os-section-menu__drop" role="menu" aria-label="Sections">
-          {menuState.sections.map((section) => (
-            <section
-              key={section.menu_section}
-              className="os-section-menu__column"
-              aria-label={section.menu_section}
-            >
-              <h4>{section.menu_section}</h4>
-              {section.menu_section_entities.map((item) => {
-                const chosen =
-                  item.menu_entity === current && section.menu_section === menuState.currentSection;
-                return (
-                  <button
-                    type="button"
-                    role="menuitem"
-                    key={item.menu_entity}
-                    aria-current={chosen ? "true" : undefined}
-                    className={`os-section-menu__item${item.menu_entity === current ? " os-section-menu__item--current" : ""}`}
-                    onClick={() => {
-                      clearTimeout(closeTimer.current);
-                      setOpen(false);
-                      void setLookup({
-                        lookup_section: section.menu_section,
-                        lookup_entity: item.menu_entity,
-                      });
-                    }}
-                  >
-                    {item.menu_title}
-                  </button>
-                );
-              })}
-            </section>
-          ))}
-        </div>
-      )}
-    </div>
+    <HoverMenu
+      label={menuLabel(menuDoc, current)}
+      ariaLabel="Sections"
+      sections={menuState.sections.map((section) => ({
+        title: section.menu_section,
+        entries: section.menu_section_entities.map((item) => ({
+          key: item.menu_entity,
+          title: item.menu_title,
+          current: item.menu_entity === current,
+          chosen: item.menu_entity === current && section.menu_section === menuState.currentSection,
+        })),
+      }))}
+      onChoose={(section, entity) => void setLookup({ lookup_section: section, lookup_entity: entity })}
+    />
   );
 }

@@ -79,7 +79,8 @@ export function ConfigProvider({
       await loadLookup(startLookup(answer));
     } catch (error) {
       console.error("Failed to load user config:", error);
-      update(() => ({ loadingMain: false }));
+      // Without a configuration nobody is taken for an administrator.
+      update(() => ({ loadingMain: false, isAdministrator: false }));
     }
   }, [postFetch, update, loadLookup]);
 

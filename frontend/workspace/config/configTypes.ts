@@ -62,6 +62,7 @@ export interface UserConfigAnswer {
   flagCount?: number;
   currentUserId?: string;
   lookupDoc?: LookupDoc;
+  is_administrator?: boolean;
 }
 
 /** Everything the configuration holds; the initial values are those before anything loaded. */
@@ -77,6 +78,8 @@ export interface ConfigState {
   lockedDocs: Record<string, LockEntry>;
   flaggedDocs: Record<string, true>;
   currentUserId: string | null;
+  /** Whether the user may use the administration mode; null until the configuration has loaded. */
+  isAdministrator: boolean | null;
   lookupDoc: LookupDoc;
   filterDoc: Rec;
   tableColumns: Rec[];
@@ -104,6 +107,7 @@ export const initialConfigState: ConfigState = {
   lockedDocs: {},
   flaggedDocs: {},
   currentUserId: null,
+  isAdministrator: null,
   lookupDoc: {},
   filterDoc: {},
   tableColumns: [],

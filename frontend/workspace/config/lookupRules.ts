@@ -43,6 +43,7 @@ export function stateFromUserConfig(answer: UserConfigAnswer): Partial<ConfigSta
     reminderCount: answer.reminderCount ?? null,
     flagCount: answer.flagCount ?? null,
     currentUserId: answer.currentUserId ?? null,
+    isAdministrator: answer.is_administrator === true,
   };
 }
 

@@ -248,12 +248,21 @@ describe("unsaved edit journal", () => {
     expect(notes()).toHaveProperty("value", "leave at door");
   });
 
-  it("offers nothing in read-only boxes or when the record already has the values", async () => {
+  // Each box on its own: a second box rendered beside the first would let a late journal
+  // check of the first read the second's entry and offer it.
+  it("offers nothing when the record already has the values", async () => {
     journaled({ order_notes: "leave at door" });
     renderResolver(answering({ "api/crudFetch": () => structuredClone(stored) }));
     await screen.findByRole("textbox", { name: "Notes" });
+    await act(async () => {});
+    expect(screen.queryByRole("button", { name: "Restore unsaved edits" })).toBeNull();
+  });
+
+  it("offers nothing in read-only boxes", async () => {
     journaled({ order_notes: "other" });
     renderResolver(answering({}), { readonly: true, preloadedData: structuredClone(stored) });
+    await screen.findByText(/leave at door/);
+    await act(async () => {});
     expect(screen.queryByRole("button", { name: "Restore unsaved edits" })).toBeNull();
   });
 });

@@ -79,16 +79,22 @@ struct Export {
   ReportExports exports;
   fs::path target = folder.path() / "Weekly report.pdf";
 
-  Export() {
+  explicit Export(StagingLimits limits = {}) : exports(limits) {
     add_report_commands(table, exports, dialog);
     dialog.answer = std::optional(target.string());
   }
 
-  CommandResult call(const json& args) {
+  CommandResult call(const json& args, std::string_view command = "export_report_pdf") {
     std::promise<CommandResult> result;
-    table.dispatch("export_report_pdf", args.dump(), WindowHandle{},
+    table.dispatch(command, args.dump(), WindowHandle{},
                    [&result](CommandResult r) { result.set_value(std::move(r)); });
     return result.get_future().get();
+  }
+
+  CommandResult stage(const std::string& export_id, const json& image, const json& runs = nullptr) {
+    json args = {{"exportId", export_id}, {"image", image}};
+    if (!runs.is_null()) args["textRuns"] = runs;
+    return call(args, "stage_report_page");
   }
 
   std::size_t files_in_folder() const {
@@ -379,6 +385,65 @@ TEST(ExportReportPdf, TheTextLayerReadsBackInOrderOverTheWordsAndLeavesThePictur
   const auto fonts = run_tool("pdffonts " + testing::quoted(with_text.target));
   EXPECT_EQ(fonts.errors, "");
   EXPECT_NE(fonts.output.find("GlyphLessFont"), std::string::npos) << fonts.output;
+}
+
+TEST(ExportReportPdf, PagesStagedOneCallAtATimeComeFirstInOrderWithTheirText) {
+  Export f;
+  const auto first = blocks_png(816, 1056, 48), second = blocks_png(816, 1056, 96);
+  ASSERT_EQ(f.stage("export-7", base64_of(first), json::array({run("First page", 96, 80, 120, 16)})).value(),
+            json({{"pages", 1}}));
+  ASSERT_EQ(f.stage("export-7", byte_list(second), json::array({run("Second page", 96, 80, 140, 16)})).value(),
+            json({{"pages", 2}}));
+  ASSERT_TRUE(f.stage("another", byte_list(second)));
+
+  json args = export_args(json::array({byte_list(first)}));
+  args["stagedPages"] = "export-7";
+  ASSERT_TRUE(f.call(args));
+  EXPECT_EQ(testing::pdfinfo_field(checked_info(f.target), "Pages"), "3");
+  expect_blocks_at(render_page(f.target, 1, 48), 0, 0, 816, 1056, 48, 48.0 / 96);
+  expect_blocks_at(render_page(f.target, 2, 48), 0, 0, 816, 1056, 96, 48.0 / 96);
+  const auto text = run_tool("pdftotext " + testing::quoted(f.target) + " -").output;
+  EXPECT_LT(text.find("First page"), text.find("Second page"));
+  EXPECT_EQ(f.events.all().back()["payload"], json({{"page", 3}, {"pages", 3}}));
+
+  // Used once: the next export naming them finds none.
+  const auto again = f.call(args);
+  ASSERT_FALSE(again);
+  EXPECT_EQ(again.error(),
+            "invalid args `stagedPages` for command `export_report_pdf`: no report pages were staged as `export-7`");
+}
+
+TEST(ExportReportPdf, StagedPagesAreLetGoWhenTheDialogIsCancelledAndWhenTheyWaitTooLong) {
+  Export f(StagingLimits{.max_bytes = std::size_t{1} << 20, .max_idle = std::chrono::milliseconds(50)});
+  const json page = byte_list(blocks_png(64, 64, 8));
+  ASSERT_TRUE(f.stage("cancelled", page));
+  f.dialog.answer = std::optional<std::string>();
+  json args = export_args(json::array());
+  args["stagedPages"] = "cancelled";
+  ASSERT_TRUE(f.call(args).value().is_null());
+  f.dialog.answer = std::optional(f.target.string());
+  EXPECT_FALSE(f.call(args));
+
+  ASSERT_TRUE(f.stage("forgotten", page));
+  std::this_thread::sleep_for(std::chrono::milliseconds(120));
+  ASSERT_TRUE(f.stage("later", page));  // staging again lets the idle pages go
+  args["stagedPages"] = "forgotten";
+  EXPECT_FALSE(f.call(args));
+  EXPECT_EQ(f.dialog.times_shown(), 1u);  // only the cancelled export asked
+}
+
+TEST(ExportReportPdf, StagingRefusesWhatWouldHoldTooMuchAndBadIds) {
+  Export f(StagingLimits{.max_bytes = std::size_t{1} << 20});
+  ASSERT_TRUE(f.stage("first", base64_of(std::vector<std::uint8_t>(std::size_t{1} << 19, 7))));
+  const auto result = f.stage("second", base64_of(std::vector<std::uint8_t>((std::size_t{1} << 19) + 1, 7)));
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error(), "the report pages waiting for their export would take more than 1 MiB");
+  for (const auto& id : {std::string(), std::string(65, 'x')}) {
+    const auto bad = f.stage(id, byte_list({1, 2, 3}));
+    ASSERT_FALSE(bad);
+    EXPECT_EQ(bad.error(),
+              "invalid args `exportId` for command `stage_report_page`: expected a text of 1 to 64 characters");
+  }
 }
 
 TEST(ExportReportPdf, RefusesBadArgumentsBeforeTheDialog) {

@@ -2,6 +2,7 @@ import fs from "node:fs";
 import http from "node:http";
 import type { AddressInfo } from "node:net";
 import express from "express";
+import { startAdministration } from "./admin/administration.ts";
 import { SessionStore } from "./auth/sessions.ts";
 import { SignInThrottle } from "./auth/signInThrottle.ts";
 import { loadCatalog } from "./catalog.ts";
@@ -86,6 +87,7 @@ export async function startServer(settings: Settings): Promise<RunningServer> {
   registerZoneRoutes(services);
   registerReportRoutes(services);
   registerAttachmentRoutes(services, settings);
+  const administration = startAdministration(services, settings.dataDir, settings.admin);
 
   app.use(cors);
   app.use(services.api.router());
@@ -136,6 +138,7 @@ export async function startServer(settings: Settings): Promise<RunningServer> {
         const closed = services.live.close();
         httpServer.closeAllConnections();
         await closed;
+        await administration.close();
         db.close();
       })();
       return closing;

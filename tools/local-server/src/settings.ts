@@ -1,6 +1,7 @@
 import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
+import { type AdminSettings, readAdminSettings } from "./admin/adminSettings.ts";
 
 export interface Settings {
   port: number;
@@ -20,6 +21,7 @@ export interface Settings {
   /** Waits and lock-outs after failed sign-ins, for `api/auth` and the support agent alike. */
   signIn: SignInLimits;
   support: SupportSettings;
+  admin: AdminSettings;
 }
 
 export interface SignInLimits {
@@ -86,7 +88,7 @@ function parseIceServers(text: string | undefined): unknown[] {
 }
 
 /** A duration setting in seconds (fractions allowed), as milliseconds. */
-function parseSeconds(
+export function parseSeconds(
   name: string,
   text: string | undefined,
   { fallbackMs, zeroAllowed }: { fallbackMs: number; zeroAllowed: boolean },
@@ -100,7 +102,7 @@ function parseSeconds(
   return Math.round(seconds * 1000);
 }
 
-function parseCount(name: string, text: string | undefined, fallback: number, least = 1): number {
+export function parseCount(name: string, text: string | undefined, fallback: number, least = 1): number {
   if (text === undefined || text === "") return fallback;
   const count = Number(text);
   if (!Number.isInteger(count) || count < least) {
@@ -109,7 +111,7 @@ function parseCount(name: string, text: string | undefined, fallback: number, le
   return count;
 }
 
-function parseMegabytes(name: string, text: string | undefined, fallback: number): number {
+export function parseMegabytes(name: string, text: string | undefined, fallback: number): number {
   if (text === undefined || text === "") return fallback * 1024 * 1024;
   const megabytes = Number(text);
   if (!Number.isFinite(megabytes) || megabytes <= 0) {
@@ -119,9 +121,10 @@ function parseMegabytes(name: string, text: string | undefined, fallback: number
 }
 
 export function readSettings(env: NodeJS.ProcessEnv = process.env): Settings {
+  const dataDir = path.resolve(env.LOCAL_SERVER_DATA || defaultDataDir(env));
   return {
     port: parsePort("LOCAL_SERVER_PORT", env.LOCAL_SERVER_PORT, 7300),
-    dataDir: path.resolve(env.LOCAL_SERVER_DATA || defaultDataDir(env)),
+    dataDir,
     demoEmail: env.LOCAL_SERVER_DEMO_EMAIL || defaultDemoEmail,
     demoPassword: env.LOCAL_SERVER_DEMO_PASSWORD || defaultDemoPassword,
     welcomeToken: env.LOCAL_SERVER_DEMO_WELCOME_TOKEN || defaultWelcomeToken,
@@ -177,5 +180,6 @@ export function readSettings(env: NodeJS.ProcessEnv = process.env): Settings {
       iceServers: parseIceServers(env.LOCAL_SERVER_SUPPORT_ICE_SERVERS),
       queueLimit: parseCount("LOCAL_SERVER_SUPPORT_QUEUE_LIMIT", env.LOCAL_SERVER_SUPPORT_QUEUE_LIMIT, 50),
     },
+    admin: readAdminSettings(env, dataDir),
   };
 }

@@ -20,6 +20,8 @@ export function registerWorkspaceRoutes({ api, catalog, lookups, search, lists }
     reminderCount: lists.reminderCount(user.id, rights),
     flagCount: lists.flagCount(),
     currentUserId: user.id,
+    // Administrators may switch the client to its administration mode.
+    is_administrator: rights.administrator,
     lookupDoc: lookups.lastLookup(user.id),
   }));
 
