@@ -30,8 +30,9 @@ vi.mock("./pagePictures", async (actual) => ({
 
 type Handler = (event: { event: string; payload: unknown }) => void;
 let handlers: Handler[];
-let answer: (args: Record<string, unknown>) => Promise<unknown>;
-const calls: Record<string, unknown>[] = [];
+let answer: (name: string, args: Record<string, unknown>) => Promise<unknown>;
+const calls: { name: string; args: Record<string, unknown> }[] = [];
+const exports = () => calls.filter((call) => call.name === "export_report_pdf").map((call) => call.args);
 
 function pagesOf(...texts: string[]): HTMLElement {
   const root = document.createElement("div");
@@ -49,11 +50,11 @@ beforeEach(() => {
   failPage = null;
   rejectPage = null;
   handlers = [];
-  answer = async () => "/home/u/Weekly.pdf";
+  answer = async (name) => (name === "export_report_pdf" ? "/home/u/Weekly.pdf" : null);
   window.__QUORVEL__ = {
-    invoke: vi.fn(async (_name: string, args: Record<string, unknown> = {}) => {
-      calls.push(args);
-      return answer(args);
+    invoke: vi.fn(async (name: string, args: Record<string, unknown> = {}) => {
+      calls.push({ name, args });
+      return answer(name, args);
     }),
     shell: vi.fn(),
     listen: (_event: string, handler: Handler) => {
@@ -69,14 +70,13 @@ afterEach(() => {
   document.body.innerHTML = "";
 });
 
-const base64 = (text: string) => btoa(text);
-
 describe("exportReportPages", () => {
-  it("draws its own view's pages one by one in the sandbox and hands them to the command as base64", async () => {
+  it("draws its own view's pages one by one in the sandbox, hands each over, then exports them", async () => {
     pagesOf("other report");
     const root = pagesOf("one", "two", "three");
     const progress: unknown[] = [];
-    answer = async () => {
+    answer = async (name) => {
+      if (name !== "export_report_pdf") return null;
       for (const handler of handlers)
         handler({ event: "report:export-progress", payload: { page: 1, pages: 3 } });
       return "/home/u/Weekly.pdf";
@@ -85,29 +85,36 @@ describe("exportReportPages", () => {
       "/home/u/Weekly.pdf",
     );
     expect(drawn).toEqual(["one", "two", "three"].map((text) => ({ text, inSandbox: true, alone: true })));
-    const [args] = calls;
-    expect(args).toMatchObject({ title: "Weekly", pageWidthPx: 816, pageHeightPx: 1056 });
+    const exportId = calls[0]?.args.exportId;
+    expect(typeof exportId).toBe("string");
+    expect(calls).toEqual([
+      ...["one", "two", "three"].map((text) => ({
+        name: "stage_report_page",
+        args: { exportId, image: btoa(`png of ${text}`), textRuns: [] },
+      })),
+      {
+        name: "export_report_pdf",
+        args: { title: "Weekly", pageWidthPx: 816, pageHeightPx: 1056, images: [], stagedPages: exportId },
+      },
+    ]);
     expect(progress).toEqual([
       { stage: "pictures", done: 1, total: 3 },
       { stage: "pictures", done: 2, total: 3 },
       { stage: "pictures", done: 3, total: 3 },
       { stage: "pdf", done: 1, total: 3 },
     ]);
-    // The pictures are let go of once the command has answered, and nobody listens any more.
-    expect(args?.images).toEqual([]);
+    // Nobody listens any more, the sandbox is empty and the encoder gone.
     expect(handlers).toEqual([]);
     expect(document.querySelector(".rp-export-sandbox")?.childElementCount).toBe(0);
     expect(closed).toBe(1);
   });
 
-  it("sends each page's picture bytes and text runs in page order", async () => {
-    const root = pagesOf("one", "two");
-    answer = async (args) => {
-      expect(args.images).toEqual([base64("png of one"), base64("png of two")]);
-      expect(args.textRuns).toEqual([[], []]);
-      return null;
-    };
-    await expect(exportReportPages("Weekly", root)).resolves.toBeNull();
+  it("names each export's pages apart", async () => {
+    const root = pagesOf("one");
+    await exportReportPages("Weekly", root);
+    await exportReportPages("Weekly", root);
+    const [first, second] = exports();
+    expect(first?.stagedPages).not.toBe(second?.stagedPages);
   });
 
   it.each([
@@ -130,14 +137,17 @@ describe("exportReportPages", () => {
     ],
   ])("fails for %s", async (_name, root, message) => {
     await expect(exportReportPages("Weekly", root())).rejects.toThrow(message);
-    expect(calls).toEqual([]);
+    expect(exports()).toEqual([]);
   });
 
-  it("fails with the command's error text and releases the pictures", async () => {
+  it.each([
+    ["the export", "export_report_pdf", "page 1: not a picture"],
+    ["a page's handing over", "stage_report_page", "pages are too large"],
+  ])("fails with the desktop app's text when %s fails", async (_name, failing, text) => {
     const root = pagesOf("one");
-    answer = async () => Promise.reject("page 1: not a picture");
-    await expect(exportReportPages("Weekly", root)).rejects.toBe("page 1: not a picture");
-    expect(calls[0]?.images).toEqual([]);
+    answer = async (name) => (name === failing ? Promise.reject(text) : null);
+    await expect(exportReportPages("Weekly", root)).rejects.toBe(text);
+    if (failing === "stage_report_page") expect(exports()).toEqual([]);
   });
 
   it("shares one sandbox between exports and makes it again when it was taken out", async () => {
@@ -157,13 +167,14 @@ describe("exportReportPages", () => {
     const first = pagesOf("a1", "a2");
     const second = pagesOf("b1");
     let release: (value: unknown) => void = () => {};
-    answer = () => new Promise((resolve) => (release = resolve));
-    const exports = [exportReportPages("A", first), exportReportPages("B", second)];
-    await vi.waitFor(() => expect(calls).toHaveLength(1));
+    answer = (name) =>
+      name === "export_report_pdf" ? new Promise((resolve) => (release = resolve)) : Promise.resolve(null);
+    const running = [exportReportPages("A", first), exportReportPages("B", second)];
+    await vi.waitFor(() => expect(exports()).toHaveLength(1));
     expect(drawn.map((page) => page.text)).toEqual(["a1", "a2"]);
-    answer = async () => "/b.pdf";
+    answer = async (name) => (name === "export_report_pdf" ? "/b.pdf" : null);
     release("/a.pdf");
-    await expect(Promise.all(exports)).resolves.toEqual(["/a.pdf", "/b.pdf"]);
+    await expect(Promise.all(running)).resolves.toEqual(["/a.pdf", "/b.pdf"]);
     expect(drawn.map((page) => page.text)).toEqual(["a1", "a2", "b1"]);
   });
 });

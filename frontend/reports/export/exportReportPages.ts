@@ -3,7 +3,7 @@ import { fontsLoaded, nextFrame, nextFrames, yieldToEventLoop } from "../frameWa
 import { PAGE_HEIGHT, PAGE_WIDTH } from "../view/pageGeometry";
 import { exportSandbox } from "./exportSandbox";
 import { base64Of, PagePictures } from "./pagePictures";
-import { pageTextRuns, type TextRun } from "./pageTextRuns";
+import { pageTextRuns } from "./pageTextRuns";
 
 /** How far an export has come: pages drawn, then pages the desktop app has put into the PDF. */
 export interface ExportProgress {
@@ -19,18 +19,20 @@ export const EXPORT_PROGRESS_EVENT = "report:export-progress";
 let lastExport: Promise<unknown> = Promise.resolve();
 
 /**
- * Each page as a PNG picture (base64) and its text runs. A page is drawn while the one
- * before it is still being encoded: its copy is laid out in the sandbox, its runs read,
- * its picture drawn; then the next page comes. The pictures are awaited in page order.
+ * Each page drawn and handed to the desktop app, which keeps it for the export
+ * `exportId`: a page is drawn while the one before it is still being encoded (its copy
+ * laid out in the sandbox, its runs read, its picture drawn), and the pictures are handed
+ * over in page order as they are ready, one call each: one call holding every page held
+ * the page's thread for most of a second while the bridge serialised it.
  */
-async function drawPages(
+async function stagePages(
   pages: HTMLElement[],
+  exportId: string,
   onProgress: (progress: ExportProgress) => void,
-): Promise<{ images: string[]; textRuns: TextRun[][] }> {
+): Promise<void> {
   const sandbox = exportSandbox();
   const pictures = new PagePictures();
-  const encoded: Promise<string>[] = [];
-  const textRuns: TextRun[][] = [];
+  let staged: Promise<unknown> = Promise.resolve();
   const started = performance.now();
   try {
     for (const [index, page] of pages.entries()) {
@@ -41,23 +43,24 @@ async function drawPages(
       const copy = page.cloneNode(true) as HTMLElement;
       sandbox.replaceChildren(copy);
       await nextFrames(2);
-      textRuns.push(pageTextRuns(copy));
+      const textRuns = pageTextRuns(copy);
       await nextFrame();
       const drawn = await pictures.draw(copy);
       if (!drawn) throw new Error(`toBlob returned null for page ${number}`);
       const picture = drawn.png.then(base64Of, () => {
         throw new Error(`toBlob returned null for page ${number}`);
       });
-      picture.catch(() => {}); // awaited below, in order
-      encoded.push(picture);
+      staged = Promise.all([staged, picture]).then(([, image]) =>
+        invoke("stage_report_page", { exportId, image, textRuns }),
+      );
+      staged.catch(() => {}); // awaited below, or by the next page's staging
       // For profiles and the benchmark: the page's own time on this thread.
       performance.measure(`report export: page ${number}`, { start });
       onProgress({ stage: "pictures", done: number, total: pages.length });
     }
-    const images = await Promise.all(encoded);
+    await staged;
     performance.measure("report export: pictures", { start: started });
     sandbox.replaceChildren();
-    return { images, textRuns };
   } finally {
     pictures.close();
   }
@@ -73,31 +76,30 @@ async function exportPages(
   // Only this view's pages: the measuring page is not a report page.
   const pages = [...pagesRoot.querySelectorAll<HTMLElement>(".report-page")];
   if (pages.length === 0) throw new Error("No .report-page elements found.");
-  const { images, textRuns } = await drawPages(pages, onProgress);
+  const exportId = crypto.randomUUID();
+  await stagePages(pages, exportId, onProgress);
   const stopListening = await listen<{ page: number; pages: number }>(EXPORT_PROGRESS_EVENT, ({ payload }) =>
     onProgress({ stage: "pdf", done: payload.page, total: payload.pages }),
   );
   const start = performance.now();
   try {
+    // The staged pages come first; the command lets go of them whatever the outcome.
     return await invoke("export_report_pdf", {
       title: exportName,
       pageWidthPx: PAGE_WIDTH,
       pageHeightPx: PAGE_HEIGHT,
-      images,
-      textRuns,
+      images: [],
+      stagedPages: exportId,
     });
   } finally {
     performance.measure("report export: command", { start });
     stopListening();
-    // The pictures are tens of megabytes for a long report: let go of them at once.
-    images.length = 0;
-    textRuns.length = 0;
   }
 }
 
 /**
  * Turns a report view's pages into PNG pictures, one by one in an off-screen sandbox,
- * and hands them to the desktop app, which asks where to save and writes the PDF.
+ * and hands them to the desktop app, which then asks where to save and writes the PDF.
  * Resolves with the written path, or null when the user cancelled; rejects with the
  * failure's text.
  */
