@@ -1,4 +1,5 @@
 import type { JsonObject } from "../catalog.ts";
+import { monthlySpendChart, ordersTable } from "./customerFigures.ts";
 import {
   dayOf,
   lastMonths,
@@ -353,7 +354,6 @@ export function stockLevels(data: ReportData, now: Date): JsonObject {
  * orders. The longest demo report, with a chart and a table on every page.
  */
 export function customerOrderBook(data: ReportData, now: Date): JsonObject {
-  const months = lastMonths(now, 12);
   const byCustomer = new Map<string, RecordRow[]>();
   for (const order of data.records("order")) {
     const id = textField(recordField(order.record, "order_customer"), "_id");
@@ -369,12 +369,6 @@ export function customerOrderBook(data: ReportData, now: Date): JsonObject {
     .sort((a, b) => revenueOf(b.orders) - revenueOf(a.orders) || a.company.id.localeCompare(b.company.id))
     .slice(0, 20);
   const sections = largest.flatMap(({ company, orders }, index): JsonObject[] => {
-    const spend = new Map(months.map((month) => [month, 0]));
-    for (const { record } of orders) {
-      const month = monthOf(textField(record, "order_date"));
-      if (spend.has(month) && textField(record, "order_status") !== "cancelled")
-        spend.set(month, (spend.get(month) ?? 0) + numberField(record, "order_total"));
-    }
     const latest = [...orders]
       .sort((a, b) => textField(b.record, "order_date").localeCompare(textField(a.record, "order_date")))
       .slice(0, 12);
@@ -386,39 +380,8 @@ export function customerOrderBook(data: ReportData, now: Date): JsonObject {
         `${textField(company.record, "company_city")}, ${textField(company.record, "company_state")}; terms ${textField(company.record, "company_terms") || "on order"}.`,
         `${orders.length} orders, $${Math.round(revenueOf(orders)).toLocaleString("en-US")} in all, cancelled orders left out.`,
       ],
-      charts: [
-        {
-          id: "spend",
-          type: "bar",
-          title: "Spend per month, $",
-          props: {
-            data: months.map((month) => ({
-              label: monthLabel(month),
-              value: Math.round(spend.get(month) ?? 0),
-            })),
-            height: 200,
-          },
-        },
-      ],
-      tables: [
-        {
-          id: "latest",
-          title: "Latest orders",
-          columns: [
-            { key: "number", label: "Order", width: 90 },
-            { key: "date", label: "Date", width: 100 },
-            { key: "status", label: "Status" },
-            { key: "total", label: "Total $", align: "right", width: 100 },
-          ],
-          rows: latest.map(({ id, record }) => ({
-            id,
-            number: textField(record, "document_number"),
-            date: dayOf(textField(record, "order_date")),
-            status: textField(record, "order_status"),
-            total: numberField(record, "order_total"),
-          })),
-        },
-      ],
+      charts: [monthlySpendChart(orders, now, 200)],
+      tables: [ordersTable("latest", "Latest orders", latest, false)],
     };
     return index === 0 ? [section] : [{ type: "page_break", id: `break-${index + 1}` }, section];
   });

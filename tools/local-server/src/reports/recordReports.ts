@@ -1,12 +1,10 @@
 import type { JsonObject } from "../catalog.ts";
+import { monthlySpendChart, ordersTable } from "./customerFigures.ts";
 import { qrDataUrl } from "./qrImage.ts";
 import {
   dayOf,
-  lastMonths,
   listField,
   money,
-  monthLabel,
-  monthOf,
   numberField,
   type RecordRow,
   type ReportData,
@@ -220,13 +218,6 @@ export function customerStatement(data: ReportData, company: RecordRow, now: Dat
   const name = textField(company.record, "company_name");
   const number = textField(company.record, "document_number");
   const orders = data.ordersOf(company.id);
-  const months = lastMonths(now, 12);
-  const spend = new Map(months.map((month) => [month, 0]));
-  for (const { record } of orders) {
-    const month = monthOf(textField(record, "order_date"));
-    if (spend.has(month) && textField(record, "order_status") !== "cancelled")
-      spend.set(month, (spend.get(month) ?? 0) + numberField(record, "order_total"));
-  }
   const open = orders.filter(
     ({ record }) => !["invoiced", "cancelled"].includes(textField(record, "order_status")),
   );
@@ -243,38 +234,9 @@ export function customerStatement(data: ReportData, company: RecordRow, now: Dat
           `${name}, ${textField(company.record, "company_city")}, ${textField(company.record, "company_state")}.`,
           `${orders.length} orders on record, ${open.length} not yet invoiced.`,
         ],
-        charts: [
-          {
-            id: "spend",
-            type: "bar",
-            title: "Spend per month, $",
-            props: {
-              data: months.map((month) => ({
-                label: monthLabel(month),
-                value: Math.round(spend.get(month) ?? 0),
-              })),
-            },
-          },
-        ],
+        charts: [monthlySpendChart(orders, now)],
         tables: [
-          {
-            id: "orders",
-            title: "Orders",
-            columns: [
-              { key: "number", label: "Order", sortable: true, width: 90 },
-              { key: "date", label: "Date", sortable: true, width: 100 },
-              { key: "status", label: "Status", sortable: true },
-              { key: "total", label: "Total $", align: "right", sortable: true, width: 100 },
-            ],
-            rows: orders.map(({ id, record }) => ({
-              id,
-              number: textField(record, "document_number"),
-              date: dayOf(textField(record, "order_date")),
-              status: textField(record, "order_status"),
-              total: numberField(record, "order_total"),
-            })),
-            initialSort: { key: "date", dir: "desc" },
-          },
+          { ...ordersTable("orders", "Orders", orders, true), initialSort: { key: "date", dir: "desc" } },
         ],
         footnote: `Payment terms: ${textField(company.record, "company_terms") || "on order"}.`,
       },
