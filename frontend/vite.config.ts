@@ -18,6 +18,8 @@ export default defineConfig({
     assetsInlineLimit: 0,
     target: "es2022",
     reportCompressedSize: false,
+    // The map renderer is one chunk of ~1.1 MB, fetched only when a map view opens.
+    chunkSizeWarningLimit: 1100,
   },
   server: { fs: { allow: [resolve(import.meta.dirname, "..")] } },
 });

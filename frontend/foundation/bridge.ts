@@ -59,6 +59,8 @@ export const appWindow = {
   setFullscreen: (fullscreen: boolean) => shell<null>("window_set_fullscreen", { fullscreen }),
   close: () => shell<null>("window_close"),
   startDragging: () => shell<null>("window_start_dragging"),
+  /** The web view shows WebGL drawings only once this is called (the desktop shell draws without them at first). */
+  enableWebgl: () => shell<null>("window_enable_webgl"),
 };
 
 export const getVersion = () => shell<string>("app_version");

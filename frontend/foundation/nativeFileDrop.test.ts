@@ -197,6 +197,41 @@ describe("files dropped from another application", () => {
     expect(received[1]?.dataTransfer?.files).toEqual([]);
   });
 
+  it("delivers files that came without a drop at their point where the page accepts them there", async () => {
+    vi.useFakeTimers();
+    const stop = await installNativeFileDrop();
+    const elementFromPoint = vi.fn(() => zone);
+    Object.defineProperty(document, "elementFromPoint", { value: elementFromPoint, configurable: true });
+    const accept = (event: Event) => event.preventDefault();
+
+    // The zone does not accept the drag there: nothing is dropped.
+    deliverNative({ ...nativeDrop, x: 635, y: 400 });
+    vi.advanceTimersByTime(1_000);
+    expect(received).toEqual([]);
+
+    zone.addEventListener("dragover", accept);
+    deliverNative({ ...nativeDrop, x: 635, y: 400 });
+    vi.advanceTimersByTime(999);
+    expect(received).toEqual([]);
+    vi.advanceTimersByTime(1);
+    expect(elementFromPoint).toHaveBeenLastCalledWith(635, 400);
+    expect(received).toHaveLength(1);
+    const [drop] = received as [FakeDragEvent];
+    expect([drop.clientX, drop.clientY]).toEqual([635, 400]);
+    expect((await fileSummary(drop)).map((file) => file.name)).toEqual(["quarterly report.txt", "scan.bin"]);
+    expect(refused).toEqual([nativeDrop.refused]);
+
+    // Were the web view's own drop to come after all, it is not delivered a second time.
+    const late = webViewDrop();
+    fire("drop", late);
+    expect(late.stopImmediatePropagation).toHaveBeenCalled();
+    vi.advanceTimersByTime(10_000);
+    expect(received).toHaveLength(1);
+    zone.removeEventListener("dragover", accept);
+    Reflect.deleteProperty(document, "elementFromPoint");
+    stop();
+  });
+
   it("does nothing outside the desktop shell", async () => {
     Reflect.deleteProperty(window, "__QUORVEL__");
     await installNativeFileDrop();

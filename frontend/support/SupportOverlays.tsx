@@ -1,6 +1,7 @@
 import { SupportCursor } from "./SupportCursor";
 import { useClickPulse } from "./useClickPulse";
 import { useSupport } from "./useSupport";
+import { useSupportPointers } from "./useSupportPointers";
 
 const USER_COLOUR = "#ffffff";
 const AGENT_COLOUR = "#bfdbfe";
@@ -9,7 +10,8 @@ const HIDE_SYSTEM_POINTER = "* { cursor: none !important; }";
 
 /** While the window is shared: the user's and the agent's pointers, drawn into the page. */
 export function SupportOverlays() {
-  const { sharingActive, clientCursor, agentCursor } = useSupport();
+  const { sharingActive } = useSupport();
+  const { clientCursor, agentCursor } = useSupportPointers();
   const pulsing = useClickPulse(sharingActive ? agentCursor.clickedAt : 0);
   if (!sharingActive) return null;
   return (

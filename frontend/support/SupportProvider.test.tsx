@@ -1,5 +1,6 @@
 import { act, render } from "@testing-library/react";
 import { afterEach, beforeEach, expect, it, vi } from "vitest";
+import { SupportOverlays } from "./SupportOverlays";
 import { SupportProvider } from "./SupportProvider";
 import { SUPPORT_SERVER_KEY } from "./supportAddress";
 import { useSupport } from "./useSupport";
@@ -21,10 +22,19 @@ const fakeSocket = vi.hoisted(() => ({
 }));
 const io = vi.hoisted(() => vi.fn(() => fakeSocket));
 vi.mock("socket.io-client", () => ({ io }));
+// The native side as the desktop shell answers it: an offer for every session.
+vi.mock("../foundation/bridge", async (original) => ({
+  ...(await original<typeof import("../foundation/bridge")>()),
+  invoke: async (name: string) =>
+    name === "native_support_create_offer" ? { description: { type: "offer", sdp: "v=0" } } : null,
+  listen: async () => () => {},
+}));
 
 let seen: ReturnType<typeof useSupport> | undefined;
+let readerRenders = 0;
 function Reader() {
   seen = useSupport();
+  readerRenders += 1;
   return null;
 }
 
@@ -74,4 +84,29 @@ it("without a support server, stays idle and says so when asked for support", as
   expect(io).not.toHaveBeenCalled();
   await act(async () => seen?.requestSupport());
   expect([seen?.connectionStatus, seen?.error]).toEqual(["idle", "Support connection is not ready"]);
+});
+
+// Pointers move many times a second while the window is shared: only the overlays that
+// draw them redraw, not the app body that reads the session.
+it("a pointer move redraws the overlays, not the app that reads the session", async () => {
+  localStorage.setItem(SUPPORT_SERVER_KEY, "http://127.0.0.1:7301/");
+  const { container, unmount } = render(
+    <SupportProvider>
+      <Reader />
+      <SupportOverlays />
+    </SupportProvider>,
+  );
+  act(() => fakeSocket.handlers.get("connect")?.());
+  await act(async () => fakeSocket.handlers.get("support:accepted")?.({ sessionId: "s1", iceServers: [] }));
+  expect(seen?.sharingActive).toBe(true);
+  const before = readerRenders;
+  for (let step = 1; step <= 20; step++)
+    act(() => fakeSocket.handlers.get("support:pointer-move")?.({ sessionId: "s1", x: step / 40, y: 0.5 }));
+  act(() => {
+    window.dispatchEvent(new MouseEvent("pointermove", { clientX: 30, clientY: 40 }));
+  });
+  expect(readerRenders).toBe(before);
+  const lefts = [...container.querySelectorAll<HTMLElement>(".os-support-cursor")].map((c) => c.style.left);
+  expect(lefts.sort()).toEqual(["30px", "50vw"]);
+  unmount();
 });

@@ -5,7 +5,7 @@ import { currentEnvironment } from "../foundation/environments";
 import { machineId } from "../foundation/machineId";
 import { readSession } from "../foundation/session";
 import { supportServerAddress } from "./supportAddress";
-import { SupportContext, type SupportContextValue } from "./supportContext";
+import { SupportContext, type SupportContextValue, SupportPointersContext } from "./supportContext";
 import { SupportController } from "./supportController";
 import { deriveSupport } from "./supportState";
 import { clickAt } from "./syntheticClick";
@@ -129,5 +129,11 @@ export function SupportProvider({ children }: { children: ReactNode }) {
     }),
     [state, controller],
   );
-  return <SupportContext.Provider value={value}>{children}</SupportContext.Provider>;
+  return (
+    <SupportContext.Provider value={value}>
+      <SupportPointersContext.Provider value={controller.pointers}>
+        {children}
+      </SupportPointersContext.Provider>
+    </SupportContext.Provider>
+  );
 }

@@ -290,6 +290,96 @@ describe("the end of a session", () => {
   });
 });
 
+describe("sessions that cannot wipe or orphan each other", () => {
+  beforeEach(() => vi.useFakeTimers());
+  afterEach(() => vi.useRealTimers());
+
+  // The server answers the end a client sends with "support:ended" to that client too.
+  it("the end timer of a stopped session leaves a newer one alone", async () => {
+    const h = harness();
+    await sharing(h, "s1");
+    h.controller.stopSharing();
+    h.controller.onEnded({ sessionId: "s1", status: "ended" });
+    vi.advanceTimersByTime(4_000);
+    await h.controller.requestSupport();
+    await h.controller.onAccepted({ sessionId: "s2", iceServers: [] });
+    const stops = h.invoked.filter((name) => name === "native_support_stop").length;
+    vi.advanceTimersByTime(10_000);
+    expect(h.controller.state.session).toMatchObject({ sessionId: "s2", status: "connecting" });
+    expect(h.invoked.filter((name) => name === "native_support_stop")).toHaveLength(stops);
+  });
+
+  it("a late end of an older session changes nothing of the current one", async () => {
+    const h = harness();
+    await sharing(h, "s2");
+    h.invoked.length = 0;
+    h.controller.onEnded({ sessionId: "s1", status: "ended" });
+    vi.advanceTimersByTime(10_000);
+    expect(h.controller.state.session).toMatchObject({ sessionId: "s2", status: "connecting" });
+    expect(h.invoked).toEqual([]);
+  });
+
+  // The offer is still being made when the session ends; what it brings back is for a
+  // session that is over.
+  it.each([
+    ["the user stops", "made", (h: Harness): void => h.controller.stopSharing(), null],
+    ["the user stops", "failing", (h: Harness): void => h.controller.stopSharing(), null],
+    ["the server ends it", "made", (h: Harness): void => h.controller.onEnded({ sessionId: "s1" }), "ended"],
+    [
+      "the server ends it",
+      "failing",
+      (h: Harness): void => h.controller.onEnded({ sessionId: "s1" }),
+      "ended",
+    ],
+    [
+      "a newer session is accepted",
+      "made",
+      (h: Harness): void => void h.controller.onAccepted({ sessionId: "s2", iceServers: [] }),
+      "connecting",
+    ],
+  ] as const)(
+    "%s while the offer is %s: nothing is sent for it and the session stays as it is",
+    async (_, outcome, end, status) => {
+      let settle: (ok: boolean) => void = () => {};
+      const first = new Promise((resolve, reject) => {
+        settle = (ok) =>
+          ok ? resolve({ description: { type: "offer", sdp: "v=first" } }) : reject("not active");
+      });
+      let offers = 0;
+      const h = harness({
+        native_support_create_offer: () =>
+          ++offers === 1 ? first : { description: { type: "offer", sdp: "v=second" } },
+      });
+      h.controller.onConnect();
+      const accepted = h.controller.onAccepted({ sessionId: "s1", iceServers: [] });
+      end(h);
+      await Promise.resolve();
+      const sent = h.emitted.length;
+      settle(outcome === "made");
+      await accepted;
+      expect(h.emitted.slice(sent)).toEqual([]);
+      expect(h.emitted.some(([, payload]) => payload.description && payload.sessionId === "s1")).toBe(false);
+      expect(h.controller.state.session?.status ?? null).toBe(status);
+      expect(h.controller.state.error).toBe("");
+    },
+  );
+});
+
+describe("malformed payloads", () => {
+  it.each([null, "text", 42, [], {}, { stage: "x", status: "broken", message: "m" }, { status: "failed" }])(
+    "a diagnostic %j is refused, and later ones still count",
+    (payload) => {
+      const h = harness();
+      h.controller.onDiagnostic(payload);
+      h.controller.onNativeStatus(payload);
+      expect(h.controller.state.nativeEvents).toEqual([]);
+      expect(h.controller.state.error).toBe("");
+      h.controller.onDiagnostic(diagnostic("failed", "encoder:failed"));
+      expect(deriveSupport(h.controller.state).failedDiagnostic?.stage).toBe("encoder:failed");
+    },
+  );
+});
+
 describe("the agent's pointer", () => {
   it.each([
     [{ x: 0.5, y: 0.25 }, 0.5, 0.25],
@@ -300,7 +390,7 @@ describe("the agent's pointer", () => {
     const h = harness();
     await sharing(h);
     h.controller.onPointerMove({ sessionId: "s1", ...point });
-    expect(h.controller.state.agentCursor).toEqual({ x, y, visible: true, clickedAt: 0 });
+    expect(h.controller.pointers.state.agentCursor).toEqual({ x, y, visible: true, clickedAt: 0 });
   });
 
   it.each([
@@ -312,7 +402,7 @@ describe("the agent's pointer", () => {
     await sharing(h);
     h.controller.onPointerClick({ sessionId: "s1", ...point });
     expect(h.clicks).toEqual([click]);
-    expect(h.controller.state.agentCursor.clickedAt).toBe(1234);
+    expect(h.controller.pointers.state.agentCursor.clickedAt).toBe(1234);
   });
 
   it("ignores events of another session and events while not sharing", async () => {
@@ -322,16 +412,16 @@ describe("the agent's pointer", () => {
     h.controller.onPointerMove({ sessionId: "other", x: 0.5, y: 0.5 });
     h.controller.onPointerClick({ sessionId: "other", x: 0.5, y: 0.5 });
     expect(h.clicks).toEqual([]);
-    expect(h.controller.state.agentCursor.visible).toBe(false);
+    expect(h.controller.pointers.state.agentCursor.visible).toBe(false);
     // No session id at all is taken as this session's.
     h.controller.onPointerMove({ x: 0.5, y: 0.5 });
-    expect(h.controller.state.agentCursor.visible).toBe(true);
+    expect(h.controller.pointers.state.agentCursor.visible).toBe(true);
     // Ending hides both pointers.
     h.controller.onClientPointer(10, 20);
     h.controller.onEnded({});
-    expect([h.controller.state.agentCursor.visible, h.controller.state.clientCursor.visible]).toEqual([
-      false,
-      false,
-    ]);
+    expect([
+      h.controller.pointers.state.agentCursor.visible,
+      h.controller.pointers.state.clientCursor.visible,
+    ]).toEqual([false, false]);
   });
 });

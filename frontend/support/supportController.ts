@@ -1,10 +1,10 @@
 import { isRecord, type Rec } from "../foundation/jsonRecord";
+import { hiddenPointers, PointerStore } from "./supportPointers";
 import {
   type Diagnostic,
+  diagnosticOf,
   errorText,
   failedDiagnosticOf,
-  hiddenAgentCursor,
-  hiddenClientCursor,
   initialSupportState,
   pointerFraction,
   type SupportSession,
@@ -37,8 +37,14 @@ const asRec = (value: unknown): Rec => (isRecord(value) ? value : {});
  */
 export class SupportController {
   private current: SupportState = initialSupportState;
+  /** The pointers drawn while sharing, apart from the session state (see supportPointers.ts). */
+  readonly pointers = new PointerStore();
   private readonly listeners = new Set<() => void>();
   private endTimer: ReturnType<typeof setTimeout> | undefined;
+  // Raised whenever a session begins or ends. A handler that awaited a native call goes
+  // on only while the generation it began in is current: its result belongs to a
+  // session that is over otherwise, and must neither be sent nor change the state.
+  private generation = 0;
 
   constructor(private readonly ports: SupportPorts) {}
 
@@ -71,12 +77,22 @@ export class SupportController {
 
   private stopNative(): void {
     this.ports.invoke("native_support_stop").catch(() => {});
-    this.update({ clientCursor: hiddenClientCursor, agentCursor: hiddenAgentCursor });
+    this.pointers.update(hiddenPointers);
   }
 
   private cancelEndTimer(): void {
     clearTimeout(this.endTimer);
     this.endTimer = undefined;
+  }
+
+  /** A session begins or ends here: what is still under way for the one before is dropped. */
+  private nextGeneration(): number {
+    this.generation += 1;
+    return this.generation;
+  }
+
+  private isCurrent(generation: number): boolean {
+    return generation === this.generation;
   }
 
   private get sharingActive(): boolean {
@@ -95,11 +111,14 @@ export class SupportController {
     const status = this.current.session?.status;
     if (status === "pending" || status === "accepted" || status === "connecting") return;
     this.update({ error: "" });
+    const generation = this.generation;
     try {
       if ((await this.ports.invoke("native_support_available")) === false) throw nativeOnlyOnWindows;
+      if (!this.isCurrent(generation)) return;
       this.setSession({ status: "requesting" });
       this.ports.emit("support:request", {});
     } catch (error) {
+      if (!this.isCurrent(generation)) return;
       this.update({ error: errorText(error, "Unable to start native support stream") });
       this.stopNative();
       this.setSession(null);
@@ -109,6 +128,7 @@ export class SupportController {
   stopSharing = (): void => {
     const sessionId = this.current.session?.sessionId;
     if (sessionId) this.ports.emit("support:end", { sessionId });
+    this.nextGeneration();
     this.stopNative();
     this.cancelEndTimer();
     this.update({ error: "", nativeEvents: [], session: null });
@@ -120,13 +140,9 @@ export class SupportController {
 
   onAccepted = async (raw: unknown): Promise<void> => {
     const payload = asRec(raw);
-    this.update({
-      error: "",
-      nativeEvents: [],
-      clientCursor: hiddenClientCursor,
-      agentCursor: hiddenAgentCursor,
-      session: { ...payload, status: "accepted" },
-    });
+    const generation = this.nextGeneration();
+    this.pointers.update(hiddenPointers);
+    this.update({ error: "", nativeEvents: [], session: { ...payload, status: "accepted" } });
     const sessionId = payload.sessionId as string;
     try {
       const offer = asRec(
@@ -134,9 +150,11 @@ export class SupportController {
           config: { sessionId, iceServers: Array.isArray(payload.iceServers) ? payload.iceServers : [] },
         }),
       );
+      if (!this.isCurrent(generation)) return;
       this.ports.emit("support:offer", { sessionId, description: offer.description });
       this.setSession({ ...(this.current.session ?? payload), status: "connecting" });
     } catch (error) {
+      if (!this.isCurrent(generation)) return;
       const message = errorText(error, "Unable to start native support stream");
       this.addDiagnostic({
         sessionId,
@@ -155,20 +173,24 @@ export class SupportController {
   };
 
   onAnswer = async (payload: unknown): Promise<void> => {
+    const generation = this.generation;
     try {
       await this.ports.invoke("native_support_set_answer", { description: asRec(payload).description });
     } catch (error) {
-      this.update({ error: errorText(error, "Unable to connect native support stream") });
+      if (this.isCurrent(generation))
+        this.update({ error: errorText(error, "Unable to connect native support stream") });
     }
   };
 
   onRemoteCandidate = async (payload: unknown): Promise<void> => {
     const { candidate } = asRec(payload);
     if (!candidate) return;
+    const generation = this.generation;
     try {
       await this.ports.invoke("native_support_add_ice_candidate", { candidate });
     } catch (error) {
-      this.update({ error: errorText(error, "Unable to add native ICE candidate") });
+      if (this.isCurrent(generation))
+        this.update({ error: errorText(error, "Unable to add native ICE candidate") });
     }
   };
 
@@ -177,12 +199,16 @@ export class SupportController {
     if (sessionId && payload) this.ports.emit("support:ice-candidate", { sessionId, candidate: payload });
   };
 
-  onNativeStatus = (payload: unknown): void => this.addDiagnostic(payload as Diagnostic);
+  onNativeStatus = (payload: unknown): void => {
+    const diagnostic = diagnosticOf(payload);
+    if (diagnostic) this.addDiagnostic(diagnostic);
+  };
 
   onDiagnostic = (payload: unknown): void => {
-    const diagnostic = payload as Diagnostic;
+    const diagnostic = diagnosticOf(payload);
+    if (!diagnostic) return;
     this.addDiagnostic(diagnostic);
-    if (diagnostic?.status === "failed")
+    if (diagnostic.status === "failed")
       this.update({ error: diagnostic.likelyCause || diagnostic.message || "Support diagnostic failure" });
   };
 
@@ -190,18 +216,30 @@ export class SupportController {
     const { error } = asRec(payload);
     this.update({ error: typeof error === "string" && error ? error : "Support session error" });
     if (this.current.session?.status === "requesting") {
+      this.nextGeneration();
       this.stopNative();
       this.setSession(null);
     }
   };
 
-  onEnded = (payload: unknown): void => {
+  onEnded = (raw: unknown): void => {
+    const payload = asRec(raw);
+    const current = this.current.session;
+    // The end of another session than this one (the one the user stopped, answered
+    // late) must not end this one.
+    if (current?.sessionId && payload.sessionId !== undefined && payload.sessionId !== current.sessionId)
+      return;
+    this.nextGeneration();
     this.stopNative();
-    this.setSession({ ...(this.current.session ?? {}), ...asRec(payload), status: "ended" });
+    const ended: SupportSession = { ...(current ?? {}), ...payload, status: "ended" };
+    this.setSession(ended);
     this.cancelEndTimer();
+    // Clears only the session it was started for, and only while that one is still over.
     this.endTimer = setTimeout(() => {
       this.endTimer = undefined;
-      if (!this.current.session?.failedDiagnosticVisible) this.setSession(null);
+      const shown = this.current.session;
+      if (shown?.status === "ended" && shown.sessionId === ended.sessionId && !shown.failedDiagnosticVisible)
+        this.setSession(null);
     }, END_LINGER_MS);
   };
 
@@ -214,7 +252,7 @@ export class SupportController {
   onPointerMove = (raw: unknown): void => {
     const payload = asRec(raw);
     if (!this.pointerApplies(payload)) return;
-    this.update({
+    this.pointers.update({
       agentCursor: {
         x: pointerFraction(payload.x),
         y: pointerFraction(payload.y),
@@ -230,17 +268,19 @@ export class SupportController {
     const x = pointerFraction(payload.x);
     const y = pointerFraction(payload.y);
     const { width, height } = this.ports.viewport();
-    this.update({ agentCursor: { x, y, visible: true, clickedAt: this.ports.now() } });
+    this.pointers.update({ agentCursor: { x, y, visible: true, clickedAt: this.ports.now() } });
     this.ports.clickAt(Math.round(x * width), Math.round(y * height), payload.button === "right" ? 2 : 0);
   };
 
-  onClientPointer = (x: number, y: number): void => this.update({ clientCursor: { x, y, visible: true } });
+  onClientPointer = (x: number, y: number): void =>
+    this.pointers.update({ clientCursor: { x, y, visible: true } });
 
   onClientPointerLeave = (): void =>
-    this.update({ clientCursor: { ...this.current.clientCursor, visible: false } });
+    this.pointers.update({ clientCursor: { ...this.pointers.state.clientCursor, visible: false } });
 
   /** The provider is going away. */
   dispose(): void {
+    this.nextGeneration();
     this.cancelEndTimer();
     this.stopNative();
   }

@@ -4,7 +4,8 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { SupportButtons } from "./SupportButtons";
 import { SUPPORT_CURSOR_PATH, SupportCursor } from "./SupportCursor";
 import { SupportOverlays } from "./SupportOverlays";
-import { SupportContext, type SupportContextValue } from "./supportContext";
+import { SupportContext, type SupportContextValue, SupportPointersContext } from "./supportContext";
+import { hiddenPointers, PointerStore, type SupportPointers } from "./supportPointers";
 import { type Diagnostic, deriveSupport, initialSupportState, type SupportState } from "./supportState";
 import { useSupport } from "./useSupport";
 
@@ -78,16 +79,25 @@ describe("SupportOverlays", () => {
   beforeEach(() => vi.useFakeTimers());
   afterEach(() => vi.useRealTimers());
 
-  const overlays = (state: Partial<SupportState>) => withSupport(supportValue(state), <SupportOverlays />);
+  const overlays = (state: Partial<SupportState>, pointers: Partial<SupportPointers> = {}) => {
+    const store = new PointerStore();
+    store.update({ ...hiddenPointers, ...pointers });
+    return withSupport(
+      supportValue(state),
+      <SupportPointersContext.Provider value={store}>
+        <SupportOverlays />
+      </SupportPointersContext.Provider>,
+    );
+  };
 
   it("hides the system pointer and draws both pointers only while sharing", () => {
     const visible = {
       clientCursor: { x: 30, y: 40, visible: true },
       agentCursor: { x: 0.5, y: 0.5, visible: true, clickedAt: 0 },
     };
-    const { container, rerender } = render(overlays({ ...visible, session: { status: "pending" } }));
+    const { container, rerender } = render(overlays({ session: { status: "pending" } }, visible));
     expect(container.innerHTML).toBe("");
-    rerender(overlays({ ...visible, ...sharing }));
+    rerender(overlays(sharing, visible));
     expect(container.querySelector("style")?.textContent).toBe("* { cursor: none !important; }");
     const [user, agent] = [...container.querySelectorAll<HTMLElement>(".os-support-cursor")] as [
       HTMLElement,
@@ -104,7 +114,7 @@ describe("SupportOverlays", () => {
       "50vh",
       "#bfdbfe",
     ]);
-    rerender(overlays({ ...sharing, clientCursor: { x: 30, y: 40, visible: false } }));
+    rerender(overlays(sharing, { clientCursor: { x: 30, y: 40, visible: false } }));
     expect(container.querySelectorAll(".os-support-cursor")).toHaveLength(0);
     rerender(overlays({}));
     expect(container.querySelector("style")).toBeNull();
@@ -113,7 +123,7 @@ describe("SupportOverlays", () => {
   it("pulses for 450 ms after an agent click; a later click restarts it, a move ends it", () => {
     vi.setSystemTime(10_000);
     const agentAt = (clickedAt: number) =>
-      overlays({ ...sharing, agentCursor: { x: 0.1, y: 0.1, visible: true, clickedAt } });
+      overlays(sharing, { agentCursor: { x: 0.1, y: 0.1, visible: true, clickedAt } });
     const pulse = () => document.querySelector(".os-support-cursor__pulse");
     const { rerender } = render(agentAt(10_000));
     expect(pulse()).not.toBeNull();

@@ -1,3 +1,5 @@
+import { isRecord } from "../foundation/jsonRecord";
+
 // The support session's state and the pure rules over it: the diagnostics list, the
 // front end's likely causes, the derived values and the agent pointer's fractions.
 
@@ -26,43 +28,37 @@ export interface SupportSession {
 
 export type ConnectionStatus = "idle" | "connected" | "disconnected" | "error";
 
-export interface ClientCursor {
-  x: number;
-  y: number;
-  visible: boolean;
-}
-
-export interface AgentCursor {
-  x: number;
-  y: number;
-  visible: boolean;
-  clickedAt: number;
-}
-
 export interface SupportState {
   connectionStatus: ConnectionStatus;
   error: string;
   session: SupportSession | null;
   nativeEvents: Diagnostic[];
-  clientCursor: ClientCursor;
-  agentCursor: AgentCursor;
   agentOnline: boolean;
 }
-
-export const hiddenClientCursor: ClientCursor = { x: 0, y: 0, visible: false };
-export const hiddenAgentCursor: AgentCursor = { x: 0, y: 0, visible: false, clickedAt: 0 };
 
 export const initialSupportState: SupportState = {
   connectionStatus: "idle",
   error: "",
   session: null,
   nativeEvents: [],
-  clientCursor: hiddenClientCursor,
-  agentCursor: hiddenAgentCursor,
   agentOnline: false,
 };
 
 export const MAX_DIAGNOSTICS = 100;
+
+const statuses: readonly string[] = ["ok", "warning", "failed"];
+
+/**
+ * A diagnostic as it arrives from the native side or the server, or null when it is no
+ * diagnostic record: one stored malformed would break every later reading of the list.
+ */
+export function diagnosticOf(value: unknown): Diagnostic | null {
+  if (!isRecord(value)) return null;
+  const { stage, status, message } = value;
+  if (typeof stage !== "string" || typeof status !== "string" || !statuses.includes(status)) return null;
+  if (typeof message !== "string") return null;
+  return value as unknown as Diagnostic;
+}
 
 /** The list with `diagnostic` in front, cut to the newest 100. */
 export function withDiagnostic(list: Diagnostic[], diagnostic: Diagnostic): Diagnostic[] {

@@ -3,13 +3,14 @@ import type { ReactElement } from "react";
 import { vi } from "vitest";
 import { ConfigContext, type ConfigContextValue } from "../workspace/config/configContext";
 import { initialConfigState } from "../workspace/config/configTypes";
+import { LotDragProvider } from "../workspace/drag/LotDragProvider";
 import { type WorkSpaceActions, WorkSpaceActionsContext } from "../workspace/windows/workSpaceContext";
 
 export type TestPostFetch = (path: string, body: Record<string, unknown>) => Promise<unknown>;
 
 /**
- * Renders a widget with the two things widgets take from the workspace: the
- * configuration (with a server answering through `postFetch`) and `openBox`.
+ * Renders a widget with what widgets take from the workspace: the configuration (with a
+ * server answering through `postFetch`), `openBox` and drag and drop between boxes.
  */
 export function renderInWorkspace(
   element: ReactElement,
@@ -25,7 +26,9 @@ export function renderInWorkspace(
   const actions = { openBox } as unknown as WorkSpaceActions;
   const wrap = (child: ReactElement) => (
     <ConfigContext.Provider value={configValue}>
-      <WorkSpaceActionsContext.Provider value={actions}>{child}</WorkSpaceActionsContext.Provider>
+      <WorkSpaceActionsContext.Provider value={actions}>
+        <LotDragProvider>{child}</LotDragProvider>
+      </WorkSpaceActionsContext.Provider>
     </ConfigContext.Provider>
   );
   const view = render(wrap(element));

@@ -29,16 +29,25 @@ void allow_server(std::vector<std::string>& connections, WebAddress address) {
 }  // namespace
 
 std::string content_security_policy(const EnvironmentAddresses& environments) {
-  std::vector<std::string> images{"'self'", "data:", "blob:"};
+  // Record images may live on any secure host (a storage bucket, a CDN); an image grants
+  // no script or connection rights. A plain-http environment's pictures are named alone.
+  std::vector<std::string> images{"'self'", "data:", "blob:", "https:"};
   std::vector<std::string> connections{"'self'"};
   for (const auto& [name, address] : environments.addresses) {
     auto parsed = parse_web_address(address);
     if (!parsed) continue;
-    add_once(images, web_origin(*parsed));
+    if (parsed->scheme != "https") add_once(images, web_origin(*parsed));
     allow_server(connections, *parsed);
   }
   if (environments.support_address) {
     if (auto support = parse_web_address(*environments.support_address)) allow_server(connections, *support);
+  }
+  // The hosted map style, its tiles, sprites and glyphs: fetched by the page and the map's worker.
+  if (environments.map) {
+    for (const auto& origin : environments.map->origins) {
+      add_once(connections, origin);
+      if (!origin.starts_with("https:")) add_once(images, origin);
+    }
   }
   return "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self' 'unsafe-inline'; " +
          directive("img-src", images) + "; " + directive("connect-src", connections) +

@@ -89,6 +89,55 @@ TEST(Environments, ReadsTheSupportServerApartFromTheEnvironments) {
   EXPECT_NE(script.find(R"("supportServer":"https://support.example/")"), std::string::npos) << script;
 }
 
+// The hosted map style with its token and origins; anything doubtful leaves the offline style.
+TEST(Environments, ReadsTheMapSettingsAndIgnoresDoubtfulOnesWithAWarning) {
+  const struct {
+    const char* text;
+    std::optional<MapSettings> map;
+    const char* warning;
+  } cases[] = {
+      {R"({"map": {"style": "https://maps.example/styles/ops.json?fresh=1", "token": "pk.ey-J_1.x2",
+                   "origins": ["https://tiles.maps.example/v4/", "https://maps.example", "http://127.0.0.1:9/"]}})",
+       MapSettings{.style = "https://maps.example/styles/ops.json?fresh=1",
+                   .access_token = "pk.ey-J_1.x2",
+                   .origins = {"https://maps.example", "https://tiles.maps.example", "http://127.0.0.1:9"}},
+       nullptr},
+      {R"({"map": {"style": "https://maps.example/s.json"}})",
+       MapSettings{.style = "https://maps.example/s.json", .origins = {"https://maps.example"}}, nullptr},
+      {R"({"map": "https://maps.example/s.json"})", std::nullopt,
+       R"(f: "map" ignored, it is not an object with "style")"},
+      {R"({"map": {"style": "http://maps.example/s.json"}})", std::nullopt,
+       R"(f: "map" ignored, its "style" is plain http: only https is allowed, except to this machine)"},
+      {R"({"map": {"style": "file:///etc/s.json"}})", std::nullopt,
+       R"(f: "map" ignored, its "style" is not an http(s) address)"},
+      {R"({"map": {"style": "https://maps.example/s.json", "token": "pk.a&style=evil"}})", std::nullopt,
+       R"(f: "map" ignored, its "token" is not a text of letters, digits, '.', '-' and '_')"},
+      {R"({"map": {"style": "https://maps.example/s.json", "origins": ["http://tiles.example"]}})", std::nullopt,
+       R"(f: "map" ignored, its origin "http://tiles.example" is not an https address (or http to this machine))"},
+  };
+  for (const auto& c : cases) {
+    const auto parsed = parse_environment_file(c.text, "f");
+    EXPECT_EQ(parsed.map, c.map) << c.text;
+    EXPECT_EQ(parsed.warnings, c.warning ? std::vector<std::string>{c.warning} : std::vector<std::string>{}) << c.text;
+    EXPECT_TRUE(parsed.addresses.empty()) << c.text;
+  }
+}
+
+// A map setting removed from the installation's file leaves no stale style in page storage.
+TEST(Environments, WritesTheMapSettingsIntoPageStorageOrRemovesThem) {
+  const auto with_map = environment_provisioning_script(
+      {.map = MapSettings{
+           .style = "https://maps.example/s.json", .access_token = "pk.a", .origins = {"https://maps.example"}}});
+  EXPECT_NE(
+      with_map.find(
+          R"("mapAccessToken":"pk.a","mapOrigins":"[\"https://maps.example\"]","mapStyle":"https://maps.example/s.json")"),
+      std::string::npos)
+      << with_map;
+  const auto without = environment_provisioning_script({});
+  EXPECT_NE(without.find("const mapEntries = null;"), std::string::npos) << without;
+  EXPECT_NE(without.find("localStorage.removeItem(key)"), std::string::npos) << without;
+}
+
 TEST(Environments, LetsTheUsersFileOverrideTheSystemOne) {
   const testing::TempFolder temp;
   const fs::path& folder = temp.path();

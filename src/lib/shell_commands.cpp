@@ -42,6 +42,10 @@ void add_window_commands(CommandTable& table, platform::WindowControl& window) {
   }));
   table.add(window_command("window_start_dragging",
                            [&window](const CommandCall&) { return null_or_error(window.start_dragging()); }));
+  table.add(window_command("window_enable_webgl", [&window](const CommandCall&) -> CommandResult {
+    window.enable_webgl();
+    return json(nullptr);
+  }));
 }
 
 void add_app_commands(CommandTable& table) {

@@ -4,7 +4,7 @@
 
 namespace quorvel::platform {
 
-nlohmann::ordered_json file_drop_payload(const FileDrop& drop) {
+nlohmann::ordered_json file_drop_payload(const FileDrop& drop, std::optional<DropPoint> at) {
   auto files = nlohmann::ordered_json::array();
   for (const auto& file : drop.files)
     files.push_back({{"name", file.name},
@@ -13,7 +13,12 @@ nlohmann::ordered_json file_drop_payload(const FileDrop& drop) {
                      {"data", base64_encode(file.bytes)}});
   auto refused = nlohmann::ordered_json::array();
   for (const auto& file : drop.refused) refused.push_back({{"name", file.name}, {"reason", file.reason}});
-  return {{"files", std::move(files)}, {"refused", std::move(refused)}};
+  nlohmann::ordered_json payload{{"files", std::move(files)}, {"refused", std::move(refused)}};
+  if (at) {
+    payload["x"] = at->x;
+    payload["y"] = at->y;
+  }
+  return payload;
 }
 
 }  // namespace quorvel::platform

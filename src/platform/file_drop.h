@@ -5,6 +5,7 @@
 // objects on that drop. Paths come only from the drag source, never from the page.
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,7 +41,15 @@ struct FileDrop {
 FileDrop read_dropped_files(const std::vector<std::filesystem::path>& paths, std::uintmax_t max_bytes = kMaxDropBytes,
                             std::size_t max_files = kMaxDropFiles);
 
-// The event payload: { files: [{ name, type, lastModified, data (base64) }], refused: [{ name, reason }] }.
-nlohmann::ordered_json file_drop_payload(const FileDrop& drop);
+// Where a drop was released, in the web view's coordinates (the page's client pixels).
+struct DropPoint {
+  int x = 0;
+  int y = 0;
+};
+
+// The event payload: { files: [{ name, type, lastModified, data (base64) }], refused: [{ name, reason }] },
+// and with the drop's point, x and y: the page delivers the files there when the web view
+// dispatched no drop (it accepts a drag for itself before the page has answered it).
+nlohmann::ordered_json file_drop_payload(const FileDrop& drop, std::optional<DropPoint> at = std::nullopt);
 
 }  // namespace quorvel::platform

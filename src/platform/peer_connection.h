@@ -68,7 +68,10 @@ class PeerConnection {
   // Fails with "Applying the answer failed: …" when the stack refuses it, gives no
   // reply within the step deadline, or the connection is closed meanwhile.
   virtual Outcome set_remote_answer(const std::string& sdp) = 0;
+  // Fails with the reason when the stack refuses the candidate (it would drop it unused).
   virtual Outcome add_remote_candidate(const RemoteCandidate& candidate) = 0;
+  // ICE server addresses of the options that the stack cannot use, as given.
+  virtual const std::vector<std::string>& unused_ice_server_urls() const = 0;
   // Shuts ICE, DTLS and the transceiver down; returns when done. Safe to repeat.
   virtual void close() = 0;
 };

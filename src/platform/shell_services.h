@@ -21,6 +21,9 @@ class WindowControl {
   virtual void bring_to_front() = 0;
   // Moves the window with the pointer, starting from the last primary-button press.
   virtual Outcome start_dragging() = 0;
+  // Lets the page show WebGL drawings (the location map) from now on, at the memory cost of
+  // drawing the page through the graphics stack; the window starts without it.
+  virtual void enable_webgl() = 0;
 };
 
 // Hands addresses and files to the system's default handlers.

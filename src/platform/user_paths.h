@@ -13,6 +13,10 @@ std::filesystem::path user_data_dir();    // persistent data (page storage, toke
 std::filesystem::path user_cache_dir();   // disposable caches
 std::filesystem::path user_config_dir();  // per-user settings files
 std::filesystem::path user_temp_dir();    // the user's temporary folder
+// Files of this session that nobody else may read (the runtime folder, which the
+// system keeps for the user alone and empties at log-out); the cache folder where the
+// system has none.
+std::filesystem::path user_runtime_dir();
 
 // Creates `folder` and its missing parents for the user alone (0700), and narrows
 // `folder` itself to 0700 if it exists with wider access: what the app keeps there

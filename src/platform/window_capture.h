@@ -28,7 +28,8 @@ class ArrivedFrame {
 };
 
 // Receives the frames of one capture, one at a time, on the capture thread. An
-// error ends the capture.
+// error ends the capture, and so does an exception, reported through
+// `on_capture_failed`.
 class FrameConsumer {
  public:
   virtual ~FrameConsumer() = default;
@@ -38,12 +39,16 @@ class FrameConsumer {
   virtual void on_capture_failed(const std::string& error) = 0;
 };
 
-// Made on the capture thread once the capture is set up; a failure is a start failure.
+// Made while the capture is set up; a failure is a start failure.
 using FrameConsumerFactory = std::function<Result<std::unique_ptr<FrameConsumer>>()>;
+
+// The display server may accept a connection and then never answer: each step that
+// talks to it waits at most its `deadline` and then fails, leaving the step to finish
+// on its own, so that a hung display never holds the caller.
 
 // Whether the window is a fit capture target: shown, its geometry readable, and an
 // ordinary top-level window of the application (not a tool or child window).
-bool window_passes_capture_preflight(const WindowHandle& window);
+Result<bool> window_passes_capture_preflight(const WindowHandle& window, std::chrono::milliseconds deadline);
 
 // The platform's error text when `window` is not a handle this capture can use.
 Outcome check_capturable_handle(const WindowHandle& window);
@@ -57,8 +62,11 @@ class WindowCapture {
   virtual void stop() = 0;
 };
 
-// Starts the capture thread and waits until it runs or has failed to start.
+// Sets the capture up (its display connection, the frame consumer) and starts the
+// capture thread; fails when the set-up fails or takes longer than `deadline`, or when no
+// thread can be started.
 Result<std::unique_ptr<WindowCapture>> start_window_capture(const WindowHandle& window,
-                                                            FrameConsumerFactory make_consumer);
+                                                            FrameConsumerFactory make_consumer,
+                                                            std::chrono::milliseconds deadline);
 
 }  // namespace quorvel::platform

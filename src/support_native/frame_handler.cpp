@@ -57,9 +57,15 @@ void FrameHandler::request_keyframe_if_due(SteadyTime arrival) {
 }
 
 void FrameHandler::save_debug_picture(PictureSize size) {
-  const auto path = debug_frame_path(context_.debug_folder, context_.diagnostics.session_id(),
-                                     unix_millis(std::chrono::system_clock::now()));
-  auto saved = save_debug_frame(path, packed_, size);
+  auto saved = [&]() -> Result<std::filesystem::path> {
+    auto folder = context_.debug_folder();
+    if (!folder) return fail(folder.error());
+    const auto path = debug_frame_path(folder.value(), context_.diagnostics.session_id(),
+                                       unix_millis(std::chrono::system_clock::now()));
+    auto written = save_debug_frame(path, packed_, size);
+    if (written) keep_newest_debug_frames(folder.value(), kKeptDebugFrames);
+    return written;
+  }();
   if (saved)
     context_.diagnostics.emit("capture:debug-frame-saved", DiagnosticStatus::Ok, "Saved native capture debug frame",
                               saved.value().string());

@@ -23,7 +23,8 @@ struct FrameHandlerContext {
   SharedFlag keyframe_wanted;
   // Hands an access unit on (to a sample-writing task); must not block.
   std::function<void(std::vector<std::uint8_t> access_unit, bool keyframe)> send;
-  std::filesystem::path debug_folder;
+  // The private folder for debug pictures, made when the first one is saved.
+  std::function<Result<std::filesystem::path>()> debug_folder;
   std::function<SteadyTime()> now = [] { return std::chrono::steady_clock::now(); };
   // Samples the track left out (counted by the sample writes), for the stats.
   SharedCount samples_dropped = std::make_shared<std::atomic<std::uint64_t>>(0);

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <thread>
+
+#include "base/testing/test_files.h"
 #include "support_native/testing/recording_events.h"
 #include "support_native/testing/synthetic_pictures.h"
 
@@ -41,14 +45,9 @@ class FrameHandlerTest : public ::testing::Test {
                                 [this](std::vector<std::uint8_t> bytes, bool keyframe) {
                                   sent.push_back({std::move(bytes), keyframe});
                                 },
-                                std::filesystem::temp_directory_path(),
+                                [this]() -> Result<std::filesystem::path> { return folder.path(); },
                                 [this] { return now; }};
     handler = std::make_unique<FrameHandler>(std::move(context), H264Encoder::create().value());
-  }
-  ~FrameHandlerTest() override {
-    for (const auto& event : events.all())
-      if (event.payload.contains("stage") && event.payload["stage"] == "capture:debug-frame-saved")
-        std::filesystem::remove(event.payload["detail"].get<std::string>());
   }
 
   Outcome deliver(SteadyTime at, PictureSize size = {320, 180}) {
@@ -63,6 +62,7 @@ class FrameHandlerTest : public ::testing::Test {
     return found;
   }
 
+  testing::TempFolder folder;  // the private folder of debug pictures
   RecordingEvents events;
   SharedFlag save_next_frame = std::make_shared<std::atomic<bool>>(true);
   SharedFlag keyframe_wanted = std::make_shared<std::atomic<bool>>(false);
@@ -98,6 +98,24 @@ TEST_F(FrameHandlerTest, FirstFrameIsSavedKeyedAndReportedInOrder) {
 
   ASSERT_TRUE(deliver(start + milliseconds(50)));
   EXPECT_EQ(diagnostics("capture:debug-frame-saved").size(), 1u);  // only the first, unless asked
+}
+
+// Each picture shows the user's whole window: the folder keeps only the newest few.
+TEST_F(FrameHandlerTest, DebugPicturesOnRequestKeepOnlyTheNewestFew) {
+  std::vector<std::string> saved;
+  for (int i = 0; i < 8; ++i) {
+    save_next_frame->store(true);
+    ASSERT_TRUE(deliver(start + milliseconds(50 * i)));
+    // The file name's time stamp counts in milliseconds; the pictures get apart by it.
+    std::this_thread::sleep_for(milliseconds(2));
+  }
+  for (const auto& event : diagnostics("capture:debug-frame-saved"))
+    saved.push_back(event.payload["detail"].get<std::string>());
+  ASSERT_EQ(saved.size(), 8u);
+  std::vector<std::string> kept;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path())) kept.push_back(entry.path().string());
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(kept, std::vector<std::string>(saved.end() - 5, saved.end()));
 }
 
 TEST_F(FrameHandlerTest, AConnectedPeerGetsAnIntraPictureAtOnce) {
@@ -164,7 +182,7 @@ TEST(FrameHandler, ADebugPictureThatCannotBeWrittenIsAWarningOnly) {
                               [&](std::vector<std::uint8_t> bytes, bool keyframe) {
                                 sent.push_back({bytes, keyframe});
                               },
-                              "/nonexistent-quorvel-folder"};
+                              []() -> Result<std::filesystem::path> { return fail("cannot create /run/user/0"); }};
   FrameHandler handler(std::move(context), H264Encoder::create().value());
   MemoryFrame frame({64, 64}, 0);
   ASSERT_TRUE(handler.on_frame(std::chrono::steady_clock::now(), frame));

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "base/result.h"
+#include "base/serial_worker.h"
 #include "base/window_handle.h"
-#include "lib/task_runner.h"
 #include "platform/peer_connection.h"
 #include "platform/window_capture.h"
 
@@ -64,8 +64,13 @@ struct SessionLiveness {
 };
 
 struct NativeSupportSession {
-  TaskRunner* runtime = nullptr;  // the runtime the offer was created on; sample writes go there
-  WindowHandle window;            // the capture target
+  // The state's generation when the offer for this session began (see NativeSupportState).
+  std::uint64_t generation = 0;
+  // Sample writes run here one at a time, in the order the frames were encoded: an
+  // access unit written out of order corrupts the agent's picture until the next intra
+  // picture. Shared with the capture's frame handler; the jobs themselves do not hold it.
+  std::shared_ptr<SerialWorker> sample_writes = std::make_shared<SerialWorker>();
+  WindowHandle window;  // the capture target
   std::string session_id;
   std::shared_ptr<platform::PeerConnection> peer;
   std::shared_ptr<platform::VideoTrack> track;
@@ -84,6 +89,10 @@ struct NativeSupportSession {
 struct NativeSupportState {
   GuardedSlot<std::optional<std::string>> active_session_id;
   GuardedSlot<std::optional<NativeSupportSession>> session;
+  // Raised by every offer and every stop. A command that waited (for webrtcbin) goes on
+  // only while the generation it began in is still current, so a stop or a newer offer
+  // that came meanwhile is never undone by a session stored or started after it.
+  std::atomic<std::uint64_t> generation{0};
 };
 
 }  // namespace quorvel::support

@@ -88,6 +88,13 @@ Result<PeerSetup> create_peer_and_offer(const NativeSessionConfig& config, const
       observe(diagnostics, local, keyframe_wanted));
   if (!peer) return fail(peer.error());
   diagnostics.emit("webrtc:peer-created", DiagnosticStatus::Ok, "Native WebRTC peer connection created");
+  if (const auto& unused = peer.value()->unused_ice_server_urls(); !unused.empty()) {
+    std::string urls;
+    for (const auto& url : unused) urls += (urls.empty() ? "" : ", ") + url;
+    diagnostics.emit("webrtc:ice-servers-unused", DiagnosticStatus::Warning,
+                     "ICE server addresses left out: the native WebRTC stack takes one STUN server", urls,
+                     "Only the first STUN server is tried; the connection may need another");
+  }
 
   auto track = peer.value()->add_h264_track({kTrackId, kStreamId});
   if (!track) return fail(track.error());
@@ -108,8 +115,9 @@ Result<PeerSetup> create_peer_and_offer(const NativeSessionConfig& config, const
   return PeerSetup{std::move(peer).value(), std::move(track).value(), std::move(offer)};
 }
 
-void write_sample(TaskRunner& runtime, SampleWriter writer, std::vector<std::uint8_t> access_unit, bool keyframe) {
-  runtime.post([writer = std::move(writer), bytes = std::move(access_unit), keyframe]() mutable {
+void write_sample(SerialWorker& sample_writes, SampleWriter writer, std::vector<std::uint8_t> access_unit,
+                  bool keyframe) {
+  sample_writes.post([writer = std::move(writer), bytes = std::move(access_unit), keyframe]() mutable {
     const std::lock_guard live(writer.liveness->mutex);
     if (!writer.liveness->live) return;
     const auto& diagnostics = writer.diagnostics;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "base/result.h"
-#include "lib/task_runner.h"
+#include "base/serial_worker.h"
 #include "platform/peer_connection.h"
 #include "support_native/diagnostics.h"
 #include "support_native/native_support_state.h"
@@ -52,7 +52,9 @@ struct SampleWriter {
   Diagnostics diagnostics;
 };
 
-// Hands one access unit to the track on the runtime; returns at once.
-void write_sample(TaskRunner& runtime, SampleWriter writer, std::vector<std::uint8_t> access_unit, bool keyframe);
+// Hands one access unit to the track on the session's sample worker, after the ones
+// handed before it; returns at once.
+void write_sample(SerialWorker& sample_writes, SampleWriter writer, std::vector<std::uint8_t> access_unit,
+                  bool keyframe);
 
 }  // namespace quorvel::support

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <future>
+#include <mutex>
 #include <regex>
+#include <thread>
 
 #include "support_native/h264_encoder.h"
 #include "support_native/testing/recording_events.h"
@@ -13,6 +16,13 @@
 
 namespace quorvel::support {
 namespace {
+
+// Waits until every write posted so far has run.
+void written(SerialWorker& sample_writes) {
+  std::promise<void> done;
+  sample_writes.post([&] { done.set_value(); });
+  done.get_future().wait();
+}
 
 TEST(PeerSession, TheOfferAsksForNackAndCarriesARetransmissionPayloadForH264) {
   RecordingEvents events;
@@ -46,7 +56,7 @@ TEST(PeerSession, ASampleLeftOutOfAFullSendQueueIsCountedWarnedOnceAndAsksForAnI
                       std::make_shared<std::atomic<bool>>(false),
                       Diagnostics(events, "s-2")};
   {
-    TaskRunner runtime(1);
+    SerialWorker sample_writes;
     auto encoder = H264Encoder::create().value();
     std::vector<std::uint8_t> rgba;
     NearestRows rows;
@@ -56,9 +66,10 @@ TEST(PeerSession, ASampleLeftOutOfAFullSendQueueIsCountedWarnedOnceAndAsksForAnI
       scale_and_convert(rgba, {64, 64}, rows, picture);
       if (frame == 0) encoder->force_idr();
       auto encoded = encoder->encode(picture).value();
-      write_sample(runtime, writer, std::move(encoded.bytes), encoded.keyframe);
+      write_sample(sample_writes, writer, std::move(encoded.bytes), encoded.keyframe);
     }
-  }  // the runtime runs every write before it ends
+    written(sample_writes);
+  }
 
   const auto dropped = writer.samples_dropped->load();
   EXPECT_GE(dropped, 5u);
@@ -76,6 +87,47 @@ TEST(PeerSession, ASampleLeftOutOfAFullSendQueueIsCountedWarnedOnceAndAsksForAnI
   const auto stages = events.stages();
   EXPECT_EQ(std::count(stages.begin(), stages.end(), "media:first-frame-sent"), 1);
   setup.value().peer->close();
+}
+
+// Keeps the order in which samples arrive; every write takes a moment, and one of them
+// stalls, as a thread held up by a busy machine would.
+class OrderKeepingTrack final : public platform::VideoTrack {
+ public:
+  Result<platform::SampleFate> write_sample(std::vector<std::uint8_t> access_unit, std::chrono::nanoseconds,
+                                            bool) override {
+    std::this_thread::sleep_for(std::chrono::milliseconds(access_unit[0] == 3 ? 50 : 1));
+    const std::lock_guard lock(mutex_);
+    order_.push_back(access_unit[0]);
+    return platform::SampleFate::Queued;
+  }
+  std::vector<int> order() {
+    const std::lock_guard lock(mutex_);
+    return order_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<int> order_;
+};
+
+// An access unit out of order corrupts the agent's picture until the next intra picture.
+TEST(PeerSession, SamplesReachTheTrackInTheOrderTheyWereEncodedEvenWhenAWriteStalls) {
+  RecordingEvents events;
+  auto track = std::make_shared<OrderKeepingTrack>();
+  SampleWriter writer{track,
+                      std::make_shared<std::atomic<bool>>(false),
+                      std::make_shared<SessionLiveness>(),
+                      std::make_shared<std::atomic<std::uint64_t>>(0),
+                      std::make_shared<std::atomic<bool>>(false),
+                      Diagnostics(events, "s-3")};
+  std::vector<int> encoded;
+  SerialWorker sample_writes;
+  for (std::uint8_t frame = 0; frame < 40; ++frame) {
+    encoded.push_back(frame);
+    write_sample(sample_writes, writer, {frame}, frame == 0);
+  }
+  written(sample_writes);
+  EXPECT_EQ(track->order(), encoded);
 }
 
 }  // namespace

@@ -14,18 +14,24 @@ namespace {
 
 NativeSupportState& state_of(const CommandCall& call) { return call.services.state.get<NativeSupportState>(); }
 
-Result<std::shared_ptr<platform::PeerConnection>> peer_for_active_session(NativeSupportState& state) {
-  return state.session.with(
-      [](std::optional<NativeSupportSession>& session) -> Result<std::shared_ptr<platform::PeerConnection>> {
-        if (!session) return fail(kSessionNotActive);
-        return session->peer;
-      });
+struct ActivePeer {
+  std::shared_ptr<platform::PeerConnection> peer;
+  std::uint64_t generation = 0;  // of the session it belongs to
+  std::string session_id;
+};
+
+Result<ActivePeer> peer_for_active_session(NativeSupportState& state) {
+  return state.session.with([](std::optional<NativeSupportSession>& session) -> Result<ActivePeer> {
+    if (!session) return fail(kSessionNotActive);
+    return ActivePeer{session->peer, session->generation, session->session_id};
+  });
 }
 
-Outcome start_capture_for_active_session(NativeSupportState& state, EventSink& events) {
+// Only for the session of `generation`: one stopped or replaced meanwhile is not active.
+Outcome start_capture_for_active_session(NativeSupportState& state, EventSink& events, std::uint64_t generation) {
   // Held for the whole start, so a stop waits until the capture runs or has failed.
   return state.session.with([&](std::optional<NativeSupportSession>& session) -> Outcome {
-    if (!session) return fail(kSessionNotActive);
+    if (!session || session->generation != generation) return fail(kSessionNotActive);
     return start_capture(*session, events);
   });
 }
@@ -51,15 +57,19 @@ CommandResult create_offer(const CommandCall& call) {
   const Diagnostics diagnostics(call.services.events, config.session_id);
   diagnostics.emit("create-offer:start", DiagnosticStatus::Ok, "Starting native support offer");
 
-  if (auto set = state.active_session_id.update([&](auto& id) { id = config.session_id; }); !set)
-    return fail(set.error());
+  std::uint64_t generation = 0;
+  auto set = state.active_session_id.update([&](auto& id) {
+    id = config.session_id;
+    generation = state.generation.fetch_add(1) + 1;
+  });
+  if (!set) return fail(set.error());
 
   auto keyframe_wanted = std::make_shared<std::atomic<bool>>(false);
   auto setup = create_peer_and_offer(config, diagnostics, keyframe_wanted);
   if (!setup) return fail(setup.error());
 
   NativeSupportSession session;
-  session.runtime = &call.services.runtime;
+  session.generation = generation;
   session.window = call.window;
   session.session_id = config.session_id;
   session.peer = setup.value().peer;
@@ -67,11 +77,19 @@ CommandResult create_offer(const CommandCall& call) {
   session.keyframe_wanted = std::move(keyframe_wanted);
 
   std::optional<NativeSupportSession> replaced;
+  bool superseded = false;
   auto stored = state.session.update([&](auto& slot) {
+    // A stop or a newer offer came while the peer was made: this session is over before
+    // it was stored, and its peer must not stay open gathering candidates.
+    superseded = state.generation.load() != generation;
+    if (superseded) return;
     replaced = std::move(slot);
     slot = std::move(session);
   });
-  if (!stored) return fail(stored.error());
+  if (!stored || superseded) {
+    setup.value().peer->close();
+    return fail(stored ? kSessionNotActive : stored.error());
+  }
   // An offer without a stop in between would otherwise leave the old capture
   // running and its peer connection open.
   if (replaced) end_session(std::move(*replaced), call.services.events);
@@ -84,23 +102,27 @@ CommandResult create_offer(const CommandCall& call) {
 CommandResult set_answer(const CommandCall& call) {
   auto& state = state_of(call);
   const auto description = decode_session_description(call.args.at("description"));
-  auto peer = peer_for_active_session(state);
-  if (!peer) return fail(peer.error());
+  auto active = peer_for_active_session(state);
+  if (!active) return fail(active.error());
   if (description.type != "answer") return fail("Native support expected an answer SDP");
-  if (auto applied = peer.value()->set_remote_answer(description.sdp); !applied) return fail(applied.error());
-  if (auto started = start_capture_for_active_session(state, call.services.events); !started)
+  if (auto applied = active.value().peer->set_remote_answer(description.sdp); !applied) return fail(applied.error());
+  if (auto started = start_capture_for_active_session(state, call.services.events, active.value().generation); !started)
     return fail(started.error());
   return json(nullptr);
 }
 
 CommandResult add_ice_candidate(const CommandCall& call) {
   const auto candidate = decode_ice_candidate(call.args.at("candidate"));
-  auto peer = peer_for_active_session(state_of(call));
-  if (!peer) return fail(peer.error());
+  auto active = peer_for_active_session(state_of(call));
+  if (!active) return fail(active.error());
   std::optional<unsigned> mline;
   if (candidate.sdp_mline_index) mline = *candidate.sdp_mline_index;
-  if (auto added = peer.value()->add_remote_candidate({candidate.candidate, candidate.sdp_mid, mline}); !added)
+  if (auto added = active.value().peer->add_remote_candidate({candidate.candidate, candidate.sdp_mid, mline}); !added) {
+    Diagnostics(call.services.events, active.value().session_id)
+        .emit("webrtc:remote-candidate-refused", DiagnosticStatus::Warning, "Remote ICE candidate refused",
+              added.error() + " (" + candidate.candidate + ")");
     return fail(added.error());
+  }
   return json(nullptr);
 }
 
@@ -119,9 +141,10 @@ CommandResult save_next_frame(const CommandCall& call) {
 CommandResult stop(const CommandCall& call) {
   auto& state = state_of(call);
   const auto cleared = state.active_session_id.update([](auto& id) { id.reset(); });
-  // The session is ended even when the id slot is broken, so that its capture thread
-  // never outlives the runtime it posts to; the broken slot is still reported. A broken
-  // session slot counts as empty.
+  state.generation.fetch_add(1);  // before the session is taken: an offer under way then stores nothing
+  // The session is ended even when the id slot is broken, so that its capture thread is
+  // never left running; the broken slot is still reported. A broken session slot counts
+  // as empty.
   std::optional<NativeSupportSession> taken;
   (void)state.session.update([&](auto& slot) { taken = std::exchange(slot, std::nullopt); });
   if (taken) end_session(std::move(*taken), call.services.events);

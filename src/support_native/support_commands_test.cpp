@@ -4,6 +4,7 @@
 #include "support_native/support_commands.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <condition_variable>
@@ -12,7 +13,9 @@
 #include <fstream>
 #include <future>
 
+#include "base/testing/test_files.h"
 #include "platform/gstreamer/testing/answering_peer.h"
+#include "platform/linux/testing/silent_x_server.h"
 #include "platform/linux/testing/x11_test_window.h"
 #include "support_native/capture_start.h"
 #include "support_native/native_support_state.h"
@@ -27,6 +30,7 @@ class SupportCommands : public ::testing::Test {
  protected:
   SupportCommands() {
     setenv("QUORVEL_SUPPORT_LOOPBACK_ICE", "1", 1);
+    setenv("XDG_RUNTIME_DIR", runtime_folder.path().c_str(), 1);
     manage_support_state(registry);
     add_support_commands(table);
   }
@@ -52,6 +56,7 @@ class SupportCommands : public ::testing::Test {
   }
 
   // Destroyed in reverse: the state (and any session) before the runtime and sink.
+  quorvel::testing::TempFolder runtime_folder;  // the user's runtime folder, for debug pictures
   RecordingEvents events;
   TaskRunner runtime{2};
   StateRegistry registry;
@@ -59,6 +64,14 @@ class SupportCommands : public ::testing::Test {
   CommandTable table{services};
   platform::testing::X11TestWindow window{640, 360};
 };
+
+std::vector<std::string> details_of(const RecordingEvents& events, std::string_view stage) {
+  std::vector<std::string> details;
+  for (const auto& event : events.all())
+    if (event.name == "support:diagnostic" && event.payload["stage"] == stage)
+      details.push_back(event.payload["detail"].is_string() ? event.payload["detail"].get<std::string>() : "");
+  return details;
+}
 
 TEST_F(SupportCommands, WithoutASessionOnlyAvailableAndStopSucceed) {
   EXPECT_EQ(call("native_support_available").value(), json(true));
@@ -147,6 +160,40 @@ TEST_F(SupportCommands, OfferCarriesTheH264TrackWithoutCandidatesAndReportsEachS
     EXPECT_EQ(candidate["sdpMLineIndex"], 0);
     EXPECT_TRUE(candidate["sdpMid"].is_string());
   }
+}
+
+// webrtcbin takes one STUN server: the addresses it leaves out are reported, not dropped
+// silently.
+TEST_F(SupportCommands, TheOfferReportsTheIceServerAddressesTheStackCannotUse) {
+  ASSERT_TRUE(
+      call("native_support_create_offer",
+           R"({"config":{"sessionId":"s-1","iceServers":[{"urls":["stun:127.0.0.1:3478","stun:127.0.0.1:3479"]},)"
+           R"({"urls":"stuns:127.0.0.1:5349"},{"urls":"turn:127.0.0.1:3478","username":"u","credential":"c"}]}})"));
+  const auto stages = events.stages();
+  const auto unused = std::find(stages.begin(), stages.end(), "webrtc:ice-servers-unused");
+  ASSERT_NE(unused, stages.end());
+  EXPECT_EQ(*(unused - 1), "webrtc:peer-created");
+  EXPECT_EQ(details_of(events, "webrtc:ice-servers-unused"),
+            std::vector<std::string>{"stun:127.0.0.1:3479, stuns:127.0.0.1:5349"});
+}
+
+// A candidate the stack cannot use is refused with the reason and reported, instead of
+// being dropped unseen.
+TEST_F(SupportCommands, ARemoteCandidateTheStackCannotUseIsRefusedAndReported) {
+  offer();
+  const std::string text = "candidate:1 1 udp 2122260223 agent.example.org 9 typ host";
+  auto added =
+      call("native_support_add_ice_candidate", json{{"candidate", {{"candidate", text}, {"sdpMLineIndex", 0}}}}.dump());
+  ASSERT_FALSE(added);
+  const std::string reason =
+      "The WebRTC stack cannot use the remote candidate: its address is neither an IP address nor a .local name";
+  EXPECT_EQ(added.error(), reason);
+  EXPECT_EQ(details_of(events, "webrtc:remote-candidate-refused"),
+            std::vector<std::string>{reason + " (" + text + ")"});
+  EXPECT_TRUE(call(
+      "native_support_add_ice_candidate",
+      json{{"candidate", {{"candidate", "candidate:1 1 udp 2122260223 127.0.0.1 9 typ host"}, {"sdpMLineIndex", 0}}}}
+          .dump()));
 }
 
 TEST_F(SupportCommands, AnAnswerMustBeOfTypeAnswerAndParse) {
@@ -240,6 +287,12 @@ class StreamingSession : public SupportCommands {
   }};
 };
 
+unsigned mode_of(const std::filesystem::path& path) {
+  struct stat info {};
+  ::stat(path.c_str(), &info);
+  return info.st_mode & 0777;
+}
+
 bool eventually(const std::function<bool()>& done, std::chrono::seconds timeout = std::chrono::seconds(15)) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   while (!done()) {
@@ -247,14 +300,6 @@ bool eventually(const std::function<bool()>& done, std::chrono::seconds timeout 
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   return true;
-}
-
-std::vector<std::string> details_of(const RecordingEvents& events, std::string_view stage) {
-  std::vector<std::string> details;
-  for (const auto& event : events.all())
-    if (event.name == "support:diagnostic" && event.payload["stage"] == stage)
-      details.push_back(event.payload["detail"].is_string() ? event.payload["detail"].get<std::string>() : "");
-  return details;
 }
 
 TEST_F(StreamingSession, TheAgentDecodesTheWindowUntilStop) {
@@ -271,14 +316,17 @@ TEST_F(StreamingSession, TheAgentDecodesTheWindowUntilStop) {
   EXPECT_TRUE(first_encoded[0].starts_with("640x360 -> 640x360, ")) << first_encoded[0];
   EXPECT_TRUE(first_encoded[0].ends_with("annexB=true, nalTypes=[7, 8, 5], hasSps=true, hasPps=true, hasIdr=true"));
 
-  // The first frame of a session is saved; another is saved on request.
+  // The first frame of a session is saved; another is saved on request. The pictures go
+  // to a folder of the user's alone, readable by the user only.
   auto saved = details_of(events, "capture:debug-frame-saved");
   ASSERT_EQ(saved.size(), 1u);
-  EXPECT_TRUE(std::filesystem::exists(saved[0]));
-  EXPECT_NE(saved[0].find("os-quorvel-support-frame-s-1-"), std::string::npos);
+  const auto folder = runtime_folder.path() / "com.brenmark.quorvel" / "support-frames";
+  EXPECT_EQ(std::filesystem::path(saved[0]).parent_path(), folder);
+  EXPECT_TRUE(std::filesystem::path(saved[0]).filename().string().starts_with("os-quorvel-support-frame-s-1-"));
+  EXPECT_EQ(mode_of(folder), 0700u);
+  EXPECT_EQ(mode_of(saved[0]), 0600u);
   ASSERT_TRUE(call("native_support_save_next_frame"));
   ASSERT_TRUE(eventually([&] { return details_of(events, "capture:debug-frame-saved").size() == 2; }));
-  for (const auto& path : details_of(events, "capture:debug-frame-saved")) std::filesystem::remove(path);
 
   // A second answer never starts a second capture: the peer, stable now, refuses even
   // a valid answer, and the session, capturing already, starts no other capture.
@@ -364,6 +412,45 @@ TEST_F(StreamingSession, AWindowThatCannotBeGrabbedEndsTheCaptureWithItsError) {
   EXPECT_EQ(count("capture:stats") + count("capture:failed"), after_failure) << "the capture has ended";
   ASSERT_EQ(call("native_support_stop").value(), json(nullptr));
   EXPECT_EQ(events.stages().back(), "support:stopped");
+}
+
+// The X server stops answering: the capture start, which holds the session, fails at its
+// deadline with a "capture:failed" diagnostic instead of holding every command, and a
+// stop sent meanwhile ends the session.
+TEST_F(StreamingSession, ADisplayThatNeverAnswersFailsTheCaptureStartAndLeavesTheStopWorking) {
+  auto offered = call("native_support_create_offer", R"({"config":{"sessionId":"s-1","iceServers":[]}})");
+  ASSERT_TRUE(offered);
+  auto answer = agent.answer(offered.value()["description"]["sdp"]);
+  ASSERT_TRUE(answer);
+  std::promise<CommandResult> applied;
+  std::promise<CommandResult> stopped;
+  auto applied_result = applied.get_future();
+  auto stopped_result = stopped.get_future();
+  bool answered_in_time = false;
+  bool stopped_in_time = false;
+  {
+    platform::testing::SilentXServer hung;
+    const platform::testing::DisplayOverride pointed(hung.display_name());
+    json description = {{"description", {{"type", "answer"}, {"sdp", answer.value()}}}};
+    table.dispatch("native_support_set_answer", description.dump(), window.handle(),
+                   [&](CommandResult result) { applied.set_value(std::move(result)); });
+    ASSERT_TRUE(eventually([&] { return count("capture:window-handle-found") == 1; }));
+    table.dispatch("native_support_stop", "{}", window.handle(),
+                   [&](CommandResult result) { stopped.set_value(std::move(result)); });
+    answered_in_time = applied_result.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    stopped_in_time = stopped_result.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+  }  // the silent server goes away: whatever still waits for it ends
+  EXPECT_TRUE(answered_in_time) << "the capture start waited for the display without end";
+  EXPECT_TRUE(stopped_in_time) << "the stop waited behind the capture start";
+  const auto result = applied_result.get();
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error(),
+            "Unable to start app-window capture: Checking the app window did not finish within 5000 ms");
+  EXPECT_EQ(details_of(events, "capture:failed"),
+            std::vector<std::string>{"Checking the app window did not finish within 5000 ms"});
+  EXPECT_EQ(stopped_result.get().value(), json(nullptr));
+  EXPECT_EQ(events.stages().back(), "support:stopped");
+  EXPECT_EQ(call("native_support_save_next_frame").error(), "Native support session is not active");
 }
 
 // Blocks the thread that sends a chosen event until released or until a time passes.
@@ -493,6 +580,28 @@ TEST_F(StreamingSession, SessionsInARowLeaveNoThreadsBehind) {
   eventually([&] { return webrtcbin_threads() == before_webrtcbin && thread_count() <= before; });
   EXPECT_EQ(webrtcbin_threads(), before_webrtcbin);  // every peer connection was freed
   EXPECT_LE(thread_count(), before);                 // streaming threads return to GStreamer's pool
+}
+
+// The page stops a session whose offer is still being made (the user pressed the
+// button, or the server ended it): the offer must not store it afterwards, and its peer
+// must not stay open gathering candidates.
+TEST_F(SupportCommands, AStopWhileTheOfferIsMadeLeavesNoSessionBehind) {
+  const auto threads_before = webrtcbin_threads();
+  std::promise<CommandResult> stopped;
+  events.listener = [&](std::string_view name, const nlohmann::ordered_json& payload) {
+    if (name != "support:diagnostic" || payload["stage"] != "webrtc:offer-created") return;
+    // On the offer's own thread, between its steps: the stop runs on another worker.
+    table.dispatch("native_support_stop", "{}", window.handle(),
+                   [&](CommandResult result) { stopped.set_value(std::move(result)); });
+    stopped.get_future().wait();
+  };
+  auto offered = call("native_support_create_offer", R"({"config":{"sessionId":"s-1","iceServers":[]}})");
+  events.listener = nullptr;
+  ASSERT_FALSE(offered);
+  EXPECT_EQ(offered.error(), "Native support session is not active");
+  EXPECT_EQ(call("native_support_save_next_frame").error(), "Native support session is not active");
+  EXPECT_EQ(count("support:stopped"), 0) << "nothing was stored for the stop to end";
+  EXPECT_TRUE(eventually([&] { return webrtcbin_threads() == threads_before; })) << "the peer was left open";
 }
 
 }  // namespace

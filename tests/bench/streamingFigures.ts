@@ -1,7 +1,7 @@
 import { type Diagnostic, diagnostics, type InboundVideo } from "../desktop/support-agent";
 import type { DesktopApp } from "../support/desktopApp";
 import { animationFrames } from "../support/movingPage";
-import { appProcessOn, cpuSeconds } from "../support/processes";
+import { appProcessOn, cpuSeconds, processTree } from "../support/processes";
 
 // Figures of a live support stream that more than one bench reads.
 
@@ -20,7 +20,11 @@ export interface StreamFigures {
   mbitPerSecond: number; // received by the agent
   pageFps: number; // frames the moving page drew
   cpuPercent: number; // the app's process, of one core
+  treeCpuPercent: number; // the app with its WebKit processes (the page's own work), of one core
 }
+
+// CPU seconds of the app and every process it started.
+const treeCpuSeconds = (pid: number) => processTree(pid).reduce((sum, info) => sum + cpuSeconds(info.pid), 0);
 
 /** The stream over `seconds` while the page moves (animatePage), read on the agent's side through `inbound`. */
 export async function measureStream(
@@ -33,6 +37,7 @@ export async function measureStream(
   const encodedBefore = await captureCounters(app);
   const pageFramesBefore = await animationFrames(app);
   const cpuBefore = cpuSeconds(pid);
+  const treeCpuBefore = treeCpuSeconds(pid);
   const startedAt = Date.now();
   await pause(seconds * 1000);
   const end = await inbound();
@@ -46,6 +51,7 @@ export async function measureStream(
     mbitPerSecond: ((end.bytesReceived - start.bytesReceived) * 8) / elapsed / 1e6,
     pageFps: pageFrames / elapsed,
     cpuPercent: ((cpuSeconds(pid) - cpuBefore) / elapsed) * 100,
+    treeCpuPercent: ((treeCpuSeconds(pid) - treeCpuBefore) / elapsed) * 100,
   };
 }
 

@@ -18,12 +18,13 @@ import { measureStream, pause, printFigures, printSteps } from "./streamingFigur
 // Remote support figures through the whole loop a user and an agent meet: the signed-in
 // app's "Get Support" pressed, the agent console (Chromium) accepting at once, the local
 // support server between them. First a session on a clean loopback link: time to the
-// first decoded picture, then, while the page moves, received frames, bitrate and the
-// app's CPU. Then a session whose only path is a relay dropping 2 % of the RTP/RTCP
+// first decoded picture, the app's CPU while the agent moves the pointer over it, then,
+// while the page moves, received frames, bitrate and the app's CPU. Then a session whose only path is a relay dropping 2 % of the RTP/RTCP
 // packets each way: recovery after each lost packet. Prints figures; asserts nothing.
 
 const targetMbitPerSecond = 1.8; // the encoder's configured rate
 const measureSeconds = 10;
+const pointerSeconds = 20;
 const lossSeconds = 20;
 const lossFraction = 0.02;
 
@@ -54,6 +55,12 @@ test("support through Get Support and the agent console", async () => {
       const state = await direct.state();
       return state.firstFrameAt > 0 && state;
     }, 30_000);
+    await pause(2000);
+    // The workspace at rest, the agent's pointer going round over it.
+    const [pointing] = await Promise.all([
+      measureStream(app, () => direct.inbound(), pointerSeconds),
+      direct.circlePointer(pointerSeconds * 1000),
+    ]);
     await animatePage(app);
     await pause(2000);
     const moving = await measureStream(app, () => direct.inbound(), measureSeconds);
@@ -120,6 +127,20 @@ test("support through Get Support and the agent console", async () => {
         `<= 1.2x of ${targetMbitPerSecond} Mbit/s`,
       ],
       ["app CPU while streaming (% of one core)", `${moving.cpuPercent.toFixed(1)} %`, "<= 40 %"],
+      [
+        "  its WebKit processes meanwhile (the page's own work)",
+        `${(moving.treeCpuPercent - moving.cpuPercent).toFixed(1)} %`,
+      ],
+      [
+        `app CPU while the agent moves the pointer, page at rest, ${pointerSeconds} s`,
+        `${pointing.cpuPercent.toFixed(1)} %`,
+        "<= 40 %",
+      ],
+      [
+        "  its WebKit processes meanwhile (the page's own work)",
+        `${(pointing.treeCpuPercent - pointing.cpuPercent).toFixed(1)} %`,
+      ],
+      ["  received frames per second meanwhile", pointing.receivedFps.toFixed(1)],
       [
         `at ${lossFraction * 100} % loss: media packets lost to the agent`,
         `${lost.length} in ${lossSeconds} s`,

@@ -336,6 +336,20 @@ export class AgentConsole {
     await this.page.mouse.move(point.x, point.y);
   }
 
+  /**
+   * Moves the pointer round a circle over the picture for `ms`, as an agent pointing
+   * things out would; the console sends at most one move per frame. Returns the moves made.
+   */
+  async circlePointer(ms: number): Promise<number> {
+    const centre = await this.pointOnPicture(0.5, 0.5);
+    const radius = ((await this.pointOnPicture(0.75, 0.5)).x - centre.x) * 0.8;
+    const until = Date.now() + ms;
+    let moves = 0;
+    for (let angle = 0; Date.now() < until; angle += 0.05, moves++)
+      await this.page.mouse.move(centre.x + radius * Math.cos(angle), centre.y + radius * Math.sin(angle));
+    return moves;
+  }
+
   async clickAt(x: number, y: number): Promise<void> {
     const point = await this.pointOnPicture(x, y);
     await this.page.mouse.click(point.x, point.y);

@@ -198,6 +198,41 @@ test.describe("remote support", () => {
     expect(await topBarButton()).toBeNull();
   });
 
+  // The server also answers the user's own end with "support:ended"; the ten seconds an
+  // ended session stays shown must not reach into the next session.
+  test("a new session accepted within ten seconds of a stop stays live", async () => {
+    await startSharing();
+    await app.execute("document.querySelector('.os-support-btn').click()");
+    await waitFor(nativeStopped);
+    await waitFor(async () => (await agent.state()).ended === "Ended (client-ended)");
+    const stoppedAt = Date.now();
+
+    const before = (await agent.state()).sessionId;
+    await requestAndAccept();
+    expect(Date.now() - stoppedAt, "accepted within the ten seconds of the stop").toBeLessThan(10_000);
+    await waitFor(async () => {
+      const state = await agent.state();
+      return state.sessionId !== before && state.frames >= 10;
+    }, 30_000);
+    await waitFor(async () => (await topBarButton()) === "Support Active");
+    const second = await agent.state();
+    await new Promise((done) => setTimeout(done, Math.max(0, stoppedAt + 12_000 - Date.now())));
+    expect(await topBarButton()).toBe("Support Active");
+    expect(await diagnostics(app)).not.toContainEqual(expect.objectContaining({ stage: "support:stop" }));
+    await agent.moveTo(0.5, 0.5);
+    await waitFor(() =>
+      app.execute<boolean>("return document.querySelectorAll('.os-support-cursor').length >= 1"),
+    );
+    const later = await agent.state();
+    expect(later.sessionId).toBe(second.sessionId);
+    expect(later.ended).toBeNull();
+    expect(later.frames).toBeGreaterThan(second.frames);
+
+    await app.execute("document.querySelector('.os-support-btn').click()");
+    await waitFor(nativeStopped);
+    await waitFor(async () => (await topBarButton()) === null);
+  });
+
   test('a native failure shows "Support Failed" until the user presses it', async () => {
     // The app cannot reach the agent's browser: its peer connection fails.
     const reconnect = await agent.cutOffNextSession();

@@ -35,6 +35,7 @@ async function centreOf(locator: Locator): Promise<{ x: number; y: number }> {
 
 /** Presses on `from`, moves onto `to` and waits there; the caller releases. */
 async function dragOnto(page: Page, from: Locator, to: Locator) {
+  await from.scrollIntoViewIfNeeded();
   const start = await centreOf(from);
   const end = await centreOf(to);
   await page.mouse.move(start.x, start.y);
@@ -139,6 +140,96 @@ test("Escape ends a drag without dropping, and a row dropped on its own record's
   await page.mouse.up();
   await expect(lineCards(order)).toHaveCount(linesBefore);
   await expect(order.getByRole("button", { name: "saved" })).toBeVisible();
+});
+
+test("a line card dragged from one order's box onto another's is copied there, each drop a row of its own", async ({
+  page,
+}) => {
+  // A narrow list column leaves both dock columns wide enough for their cards.
+  await signInInBrowser(page, server, { os_dock_capacity: "2", os_data_left_width: "300" });
+  await openInDock(page, "Sales · Orders", 2, "left");
+  const targetId = await openInDock(page, "Sales · Orders", 3, "right");
+  const from = dock(page, "left");
+  const to = dock(page, "right");
+  const linesBefore = ((await storedRecord(page, server.baseUrl, "order", targetId)).order_lines as unknown[])
+    .length;
+  await tab(to, "Time").click();
+
+  const card = lineCards(from).first();
+  const description = await descriptionOf(card).inputValue();
+  const handle = card.getByRole("button", { name: "Drag" });
+  for (let drop = 1; drop <= 2; drop++) {
+    await dragOnto(page, handle, bodyOf(to));
+    // The dragged card shows it is being dragged; the order under the pointer takes it on its lines' tab.
+    await expect(card).toHaveAttribute("data-dragging", "true");
+    await expect(to).toHaveAttribute("data-drop-target", "");
+    await expect(tab(to, "Lines")).toHaveAttribute("aria-selected", "true");
+    await page.mouse.up();
+    await expect(card).not.toHaveAttribute("data-dragging");
+    await expect(lineCards(to)).toHaveCount(linesBefore + drop);
+  }
+  const [first, second] = [lineCards(to).nth(0), lineCards(to).nth(1)];
+  await expect(first.locator(".dv-new")).toHaveText("new");
+  await expect(second.locator(".dv-new")).toHaveText("new");
+  await expect(descriptionOf(second)).toHaveValue(description);
+  // The two copies are two rows: editing one leaves the other.
+  await descriptionOf(first).fill(`${description}, second box`);
+  await expect(descriptionOf(second)).toHaveValue(description);
+  // A copy: the source order keeps its line and stays saved.
+  await expect(descriptionOf(card)).toHaveValue(description);
+  await expect(from.getByRole("button", { name: "saved" })).toBeVisible();
+
+  await to.getByRole("button", { name: "unsaved" }).click();
+  await expect(to.getByRole("button", { name: "saved" })).toBeVisible();
+  const saved = (await storedRecord(page, server.baseUrl, "order", targetId)).order_lines as Record<
+    string,
+    unknown
+  >[];
+  expect(saved).toHaveLength(linesBefore + 2);
+  expect(saved.slice(0, 2).map((line) => line.line_description)).toEqual([
+    `${description}, second box`,
+    description,
+  ]);
+  expect(saved[0]?._id).not.toBe(saved[1]?._id);
+  for (const line of saved.slice(0, 2)) expect(line).not.toHaveProperty("temp");
+});
+
+test("a contact without a company, dragged from its empty company card onto an order, is related to it", async ({
+  page,
+}) => {
+  await signInInBrowser(page, server, { os_dock_capacity: "2", os_data_left_width: "300" });
+  const orderId = await openInDock(page, "Sales · Orders", 4, "left");
+  const order = dock(page, "left");
+  await showList(page, "Sales · Contacts");
+  await page.locator(".lc__header").getByRole("button", { name: "new", exact: true }).click();
+  const contact = dock(page, "right");
+  await boxField(contact, "contact_first_name").getByRole("textbox").fill("Dana");
+  await boxField(contact, "contact_last_name").getByRole("textbox").fill("Dropwell");
+  await contact.getByRole("button", { name: "unsaved" }).click();
+  await expect(contact.getByRole("button", { name: "saved" })).toBeVisible();
+
+  const slot = contact.locator('[data-section-type="card_fragment"] .dv-card--empty');
+  await expect(slot).toContainText("No company");
+  await dragOnto(page, slot.getByRole("button", { name: "Drag" }), bodyOf(order));
+  await expect(page.locator(".os-lot-ghost")).toContainText("Dana Dropwell");
+  await expect(slot).toHaveAttribute("data-dragging", "true");
+  await expect(order).toHaveAttribute("data-drop-target", "");
+  await expect(tab(order, "Related")).toHaveAttribute("aria-selected", "true");
+  await page.mouse.up();
+  await expect(slot).not.toHaveAttribute("data-dragging");
+
+  const related = order.locator('[data-list-key="order_related"]');
+  await expect(related.getByText("Dana Dropwell")).toBeVisible();
+  await order.getByRole("button", { name: "unsaved" }).click();
+  await expect(order.getByRole("button", { name: "saved" })).toBeVisible();
+  const saved = (await storedRecord(page, server.baseUrl, "order", orderId)).order_related as Record<
+    string,
+    unknown
+  >[];
+  // The related row is the contact itself: its id opens it.
+  expect(saved[0]).toMatchObject({ document_entity: "contact", document_title: "Dana Dropwell" });
+  const relatedContact = await storedRecord(page, server.baseUrl, "contact", String(saved[0]?._id));
+  expect(relatedContact).toMatchObject({ contact_first_name: "Dana", contact_last_name: "Dropwell" });
 });
 
 async function uploadFile(documentId: string, entity: string, name: string) {

@@ -161,12 +161,18 @@ test("an order's status, dates with and without time, number and text edit, save
   await field(box, "order_status").locator(".sw-field__label").click();
   await expect(due.getByRole("dialog")).toHaveCount(0);
 
-  // A follow-up call on the 12th: with time, a picked day is added at the picker's 10:00 AM CT.
+  // A follow-up call on the 12th at 2:30 PM CT: the day and the time are one entry, added by "Add".
   const followUps = field(box, "order_follow_ups");
   const callsBefore = await followUps.locator(".sw-dates tr").count();
   await followUps.getByRole("button", { name: "Add to Follow-up calls", exact: true }).click();
   await followUps.locator(".sw-calendar__day:not([disabled])", { hasText: /^12$/ }).click();
+  await followUps.getByRole("combobox", { name: "Hour" }).selectOption("2");
+  await followUps.getByRole("combobox", { name: "Minute" }).selectOption("30");
+  await followUps.getByRole("button", { name: "AM or PM" }).click();
+  await expect(followUps.locator(".sw-dates tr")).toHaveCount(callsBefore);
+  await followUps.getByRole("button", { name: "Add", exact: true }).click();
   await expect(followUps.locator(".sw-dates tr")).toHaveCount(callsBefore + 1);
+  await expect(followUps.getByRole("dialog")).toHaveCount(0);
 
   await field(box, "order_po_number").getByRole("textbox").fill("PO-77001");
   await expect(field(box, "order_total").locator(".sw-field__value")).toHaveText(/^\d{1,3}(,\d{3})*\.\d{2}$/);
@@ -185,7 +191,7 @@ test("an order's status, dates with and without time, number and text edit, save
       day: "numeric",
     }).format(new Date(call)),
   );
-  expect(calls).toContain("12, 10:00 AM");
+  expect(calls).toContain("12, 2:30 PM");
   await expect(field(reloaded, "order_follow_ups").locator(".sw-dates tr")).toHaveCount(calls.length);
   const deliverBy = new Date(String(saved.order_due_date));
   expect(

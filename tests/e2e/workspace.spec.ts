@@ -142,6 +142,50 @@ test("records open into both docks and floating boxes, which move, resize, minim
   await box(page, "dock-left").getByRole("button", { name: "move right" }).click();
   await expect(box(page, "dock-left").locator(".os-box__title")).toHaveText(rightTitle);
   await expect(box(page, "dock-right").locator(".os-box__title")).toHaveText(title);
+  await box(page, "dock-right").getByRole("button", { name: "unclip" }).click();
+  await expect(box(page, "dock-right")).toHaveCount(0);
+  await expect(page.locator('[data-dock-slot="right"]')).toBeVisible();
+  await expect(floating(page)).toHaveCount(2);
+  await expect(
+    floating(page).filter({ has: page.locator(".os-box__title", { hasText: title }) }),
+  ).toHaveCount(1);
+});
+
+test("the right dock column grows into the centre column down to its 48 pixels in one drag", async ({
+  page,
+}) => {
+  await signIn(page, { os_dock_capacity: "2", os_data_left_width: "300" });
+  await expect(rows(page)).toHaveCount(25);
+  const [centre, right] = [page.locator(".os-dock__column").nth(0), page.locator(".os-dock__column").nth(1)];
+  const widthOf = async (column: Locator) => (await column.boundingBox())?.width ?? 0;
+  const centreWidth = await widthOf(centre);
+  const rightWidth = await widthOf(right);
+  expect(centreWidth).toBeGreaterThan(200);
+
+  // The pointer goes left by the whole centre column, in steps: the right column takes all
+  // of it but the centre's last 48 pixels, and only grows while it does.
+  const handle = page.getByRole("button", { name: "Resize columns" }).nth(1);
+  const start = await handle.boundingBox();
+  if (!start) throw new Error("no handle");
+  const [x, y] = [start.x + start.width / 2, start.y + start.height / 2];
+  await page.mouse.move(x, y);
+  await page.mouse.down();
+  const widths: number[] = [];
+  for (let step = 1; step <= 8; step++) {
+    await page.mouse.move(x - (centreWidth * step) / 8, y);
+    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(resolve)));
+    widths.push(await widthOf(right));
+  }
+  await page.mouse.up();
+
+  const expected = centreWidth + rightWidth - 48;
+  expect(await widthOf(right)).toBeCloseTo(expected, 0);
+  expect(await widthOf(centre)).toBeCloseTo(48, 0);
+  expect(widths).toEqual([...widths].sort((a, b) => a - b));
+  expect(Number(await page.evaluate(() => localStorage.getItem("os_dock_right_width")))).toBeCloseTo(
+    expected,
+    0,
+  );
 });
 
 test("closing with unsaved changes asks first; Cancel keeps the box and its edits", async ({ page }) => {

@@ -7,18 +7,24 @@ import { theOnlyWindow, windowOrigin, xdotool } from "./x11";
 /**
  * Drags files from another application (the test drag source, which offers them as a
  * file manager would) to a point on the screen and drops them there. The pointer hovers
- * over the point, moving a little, until `readyToDrop` says so (by default for 0.8 s):
- * WebKit answers each drag position only after the page's dragover handler has run.
+ * over the point, moving a little, until the window there has accepted the drag (the
+ * source reports it: GTK cancels a drag released over a target that has not said yes,
+ * and WebKit says yes only after the page's dragover handler has run, which a busy or
+ * just-started app takes a while to do) and `readyToDrop` agrees.
  */
 export async function dropFilesFromAnotherApp(
   display: string,
   files: string[],
   at: { x: number; y: number },
-  readyToDrop: (hovered: number) => Promise<boolean> = async (hovered) => hovered >= 8,
+  readyToDrop: (hovered: number) => Promise<boolean> = async () => true,
 ): Promise<void> {
   const source: ChildProcess = spawn(join(buildDir, "quorvel_test_drag_source"), files, {
     env: { ...process.env, DISPLAY: display },
-    stdio: "ignore",
+    stdio: ["ignore", "pipe", "ignore"],
+  });
+  let accepted = false;
+  source.stdout?.setEncoding("utf8").on("data", (chunk: string) => {
+    for (const line of chunk.split("\n").filter(Boolean)) accepted = line === "accepted";
   });
   try {
     const sourceWindow = await theOnlyWindow(display, "drag source");
@@ -41,8 +47,8 @@ export async function dropFilesFromAnotherApp(
         String(Math.round(at.y)),
       );
       await new Promise((settle) => setTimeout(settle, 100));
-      if (await readyToDrop(step + 1)) break;
-      if (Date.now() > deadline) throw new Error("the drag was never ready to drop");
+      if (accepted && (await readyToDrop(step + 1))) break;
+      if (Date.now() > deadline) throw new Error(`the drag was never ready to drop (accepted: ${accepted})`);
     }
     await xdotool(display, "mouseup", "1");
   } finally {

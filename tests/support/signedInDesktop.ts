@@ -5,13 +5,19 @@ import type { StartedServer } from "../../tools/local-server/test-support/startS
 import { DesktopApp } from "./desktopApp";
 import { waitFor } from "./display";
 
-/** A home whose installation names the local server as the `local` environment and its support server. */
-export function homeForServer(server: StartedServer): { home: string; remove(): void } {
+/**
+ * A home whose installation names the local server as the `local` environment and its
+ * support server, with any further entries of the environments file (`map`).
+ */
+export function homeForServer(
+  server: StartedServer,
+  entries: Record<string, unknown> = {},
+): { home: string; remove(): void } {
   const home = mkdtempSync(join(tmpdir(), "quorvel-home-"));
   mkdirSync(join(home, ".config/quorvel"), { recursive: true });
   writeFileSync(
     join(home, ".config/quorvel/environments.json"),
-    JSON.stringify({ local: server.baseUrl, support: server.supportUrl }),
+    JSON.stringify({ local: server.baseUrl, support: server.supportUrl, ...entries }),
   );
   return { home, remove: () => rmSync(home, { recursive: true, force: true }) };
 }

@@ -10,8 +10,14 @@ export const listRows = (page: Page): Locator => page.locator("[data-row-id]");
 /** The top bar's section menu button, labelled with the current list. */
 export const sectionMenuButton = (page: Page): Locator => page.locator(".os-section-menu__button");
 
-/** Chooses a list from the section menu, e.g. ("Sales", "Companies"). */
+/** Chooses a list from the section menu, e.g. ("Sales", "Companies"), and waits for its rows. */
 export async function chooseList(page: Page, section: string, title: string): Promise<void> {
+  await pickList(page, section, title);
+  await expect(listRows(page).first()).toBeVisible();
+}
+
+/** Chooses a list from the section menu, whatever its view style. */
+export async function pickList(page: Page, section: string, title: string): Promise<void> {
   // The drop-down opens when the pointer comes in: start from outside the button.
   await page.mouse.move(600, 500);
   await sectionMenuButton(page).hover();
@@ -21,7 +27,6 @@ export async function chooseList(page: Page, section: string, title: string): Pr
     .getByRole("menuitem", { name: title, exact: true })
     .click();
   await expect(sectionMenuButton(page)).toHaveText(title);
-  await expect(listRows(page).first()).toBeVisible();
 }
 
 /** A field of a record box by its key. */

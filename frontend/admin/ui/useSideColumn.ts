@@ -9,8 +9,11 @@ import { sideWidthOnDrag, storedSideWidth, storeSideWidth } from "./columnWidth"
 export function useSideColumn(key: string) {
   const [width, setWidth] = useState(() => storedSideWidth(key));
   const column = useRef<HTMLElement | null>(null);
-  const start = useRef(width);
-  const widthAt = useCallback((dx: number) => sideWidthOnDrag(start.current, dx), []);
+  // The column's width is taken when the divider is pressed.
+  const begin = useCallback(() => {
+    const start = column.current?.getBoundingClientRect().width || width;
+    return (dx: number) => sideWidthOnDrag(start, dx);
+  }, [width]);
   const apply = useCallback((next: number) => {
     if (column.current) column.current.style.width = `${next}px`;
   }, []);
@@ -21,10 +24,6 @@ export function useSideColumn(key: string) {
     },
     [key],
   );
-  const drag = useColumnDrag(widthAt, apply, end);
-  const onDividerPointerDown = (event: React.PointerEvent) => {
-    start.current = column.current?.getBoundingClientRect().width || width;
-    drag(event);
-  };
+  const onDividerPointerDown = useColumnDrag(begin, apply, end);
   return { width, columnRef: column, onDividerPointerDown };
 }

@@ -17,7 +17,13 @@ export interface DocWindowHandle {
   updateData: (fields: Rec, options?: { resetDirty?: boolean }) => void;
   /** Merges fields into the record only: they count as unsaved changes. */
   patchData: (fields: Rec) => void;
-  prependData: (listKey: string, item: unknown) => void;
+  /**
+   * Puts the item first in the list under the key (creating it): an unsaved change, unless
+   * `dirty` is false (the server's own item, which joins the baseline's list too).
+   */
+  prependData: (listKey: string, item: unknown, options?: { dirty?: boolean }) => void;
+  /** Fetches the record again: the server's becomes the baseline, unsaved edits stay on top. */
+  refresh: () => void;
 }
 
 const handles = new Map<string, DocWindowHandle>();
@@ -33,6 +39,10 @@ export const docWindowRegistry = {
   },
   get(documentId: string): DocWindowHandle | undefined {
     return handles.get(documentId);
+  },
+  /** The handles of every open document box. */
+  all(): DocWindowHandle[] {
+    return [...handles.values()];
   },
   /** What the box of a document holds, for carrying it into another box. */
   loaded(documentId: string): LoadedDocument | undefined {

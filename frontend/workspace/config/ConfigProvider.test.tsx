@@ -298,6 +298,28 @@ describe("filters and live rows", () => {
   });
 });
 
+describe("the silent reload after a reconnection", () => {
+  it("leaves a list the user asked for meanwhile to that request", async () => {
+    const { result } = await started();
+    await answer("api/getLookup", page("order", 2));
+    // The user picks another list; its answer is still out when the connection comes back.
+    act(() => void result.current.config.setLookup({ lookup_entity: "company" }));
+    await waitFor(() => expect(pending.map((p) => p.path)).toEqual(["api/getLookup"]));
+    await act(async () => result.current.config.refreshLookup());
+    expect(pending).toHaveLength(1);
+    await answer("api/getLookup", page("company", 1));
+    expect(result.current.config.lookupDoc.lookup_entity).toBe("company");
+    expect(result.current.config.loadingMain).toBe(false);
+
+    // With nothing in flight it reloads the list shown, without a loading state.
+    act(() => void result.current.config.refreshLookup());
+    expect(result.current.config.loadingMain).toBe(false);
+    const reload = await answer("api/getLookup", page("company", 2));
+    expect(reload.body.lookup).toMatchObject({ lookup_entity: "company" });
+    expect(result.current.config.hitDocs).toHaveLength(2);
+  });
+});
+
 describe("sign-out", () => {
   it("tells the server, then signs out locally even when that fails", async () => {
     const { result } = renderConfig();

@@ -32,7 +32,8 @@ type SetValue<T> = T | ((previous: T) => T);
 /**
  * The workspace configuration: what the server sends once per sign-in and the current
  * lookup with its page of results. Lookup loads may overlap; a request counter makes
- * the last one started the only one whose answer is applied and that ends the loading.
+ * the last one started the only one whose answer is applied and that ends the loading,
+ * and a silent reload never starts while a load is awaited.
  */
 export function ConfigProvider({
   request_os = "tamsel",
@@ -47,6 +48,8 @@ export function ConfigProvider({
   // The latest state, read by operations and live events so that none acts on a stale copy.
   const latest = useRef(state);
   const requestCounter = useRef(0);
+  // The newest lookup load while its answer is awaited.
+  const pendingRequest = useRef<number | null>(null);
 
   const update = useCallback((change: (previous: ConfigState) => Partial<ConfigState>) => {
     const next = { ...latest.current, ...change(latest.current) };
@@ -56,7 +59,11 @@ export function ConfigProvider({
 
   const loadLookup = useCallback(
     async (lookup: LookupDoc | undefined, { silent = false }: { silent?: boolean } = {}) => {
+      // A silent reload (live catch-up) yields to a load in flight: that one, perhaps of
+      // another list the user asked for, brings the list as the server has it anyway.
+      if (silent && pendingRequest.current !== null) return;
       const request = ++requestCounter.current;
+      pendingRequest.current = request;
       if (!silent) update(() => loadingState);
       try {
         const answer = await postFetch<LookupAnswer>("api/getLookup", { lookup });
@@ -65,7 +72,10 @@ export function ConfigProvider({
       } catch (error) {
         if (requestCounter.current === request) console.error("Failed to load lookup:", error);
       } finally {
-        if (requestCounter.current === request) update(() => ({ loadingMain: false }));
+        if (requestCounter.current === request) {
+          pendingRequest.current = null;
+          update(() => ({ loadingMain: false }));
+        }
       }
     },
     [postFetch, update],

@@ -53,6 +53,7 @@ export function BoxContent({ kind, documentId, payload, readonly }: BoxContentPr
       preloadedData={recordOrNone(payload._preloadedData)}
       preloadedBoxConfig={recordOrNone(payload._preloadedBoxConfig)}
       preloadedInitialData={recordOrNone(payload._preloadedInitialData)}
+      refreshOnMount={payload._preloadedStale === true}
       readonly={readonly}
     />
   );

@@ -1,8 +1,9 @@
 import { act, fireEvent, screen, waitFor } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { Rec } from "../../foundation/jsonRecord";
+import { recordingController } from "../../testing/recordingBoxController";
 import { renderInWorkspace, type TestPostFetch } from "../../testing/renderInWorkspace";
-import { type BoxController, BoxControllerContext, type SaveCtx } from "../boxes/boxController";
+import { BoxControllerContext, type SaveCtx } from "../boxes/boxController";
 import { docWindowRegistry } from "../boxes/docWindowRegistry";
 import { JOURNAL_INTERVAL_MS, journalKey } from "./editJournal";
 import { MINIMUM_SAVING_MS } from "./useWorkSpaceResolver";
@@ -21,35 +22,6 @@ const stored: Rec = {
     },
   },
 };
-
-function recordingController() {
-  const calls: Record<string, unknown[][]> = {};
-  const record =
-    (name: string) =>
-    (...args: unknown[]) => {
-      calls[name] = [...(calls[name] ?? []), args];
-    };
-  const names = [
-    "setTitle",
-    "setSaveCtx",
-    "setBoxConfigCtx",
-    "setActionHandler",
-    "setCloseWithoutSaving",
-    "setRightSlot",
-    "setReminderCtx",
-    "setFlagsCtx",
-    "setLinksCtx",
-    "setSnapshotCtx",
-    "setGraphCtx",
-    "setWinMeta",
-    "clearWinMeta",
-  ];
-  const controller = Object.fromEntries(
-    names.map((name) => [name, record(name)]),
-  ) as unknown as BoxController;
-  const last = <T,>(name: string) => calls[name]?.at(-1)?.[0] as T;
-  return { controller, calls, last };
-}
 
 function renderResolver(server: TestPostFetch, props: Partial<WorkSpaceResolverProps> = {}) {
   const box = recordingController();

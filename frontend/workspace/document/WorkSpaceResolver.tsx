@@ -1,4 +1,5 @@
 import { isRecord, type Rec } from "../../foundation/jsonRecord";
+import { useDocumentViewDrag } from "../drag/useDocumentViewDrag";
 import { useEditJournal } from "./useEditJournal";
 import { type ResolverInput, useWorkSpaceResolver } from "./useWorkSpaceResolver";
 import type { ChangeMarks } from "./view/changeMarks";
@@ -28,7 +29,7 @@ function JournalOffer({ onRestore, onDiscard }: { onRestore: () => void; onDisca
 
 /**
  * A document box's content: the record resolved for the box (loaded, edited, saved,
- * journaled), laid out by the document view.
+ * journaled), laid out by the document view, whose cards drag to other boxes.
  */
 export function WorkSpaceResolver({ diff, arraySummaries, ...input }: WorkSpaceResolverProps) {
   const resolver = useWorkSpaceResolver(input);
@@ -41,6 +42,7 @@ export function WorkSpaceResolver({ diff, arraySummaries, ...input }: WorkSpaceR
     enabled: !input.readonly,
     onRestore: resolver.patchData,
   });
+  const drag = useDocumentViewDrag(input.entity, input.documentId);
 
   return (
     <div className="os-resolver">
@@ -55,6 +57,8 @@ export function WorkSpaceResolver({ diff, arraySummaries, ...input }: WorkSpaceR
         diff={diff}
         arraySummaries={arraySummaries}
         updateField={resolver.updateField}
+        onStartDrag={input.readonly ? undefined : drag.onStartDrag}
+        dragged={drag.dragged}
       />
     </div>
   );

@@ -59,13 +59,13 @@ describe("registry handle operations", () => {
     ],
     [
       "prependData puts the item first",
-      { type: "itemPrepended", listKey: "lines", item: { _id: "z" } },
+      { type: "itemPrepended", listKey: "lines", item: { _id: "z" }, dirty: true },
       { lines: [{ _id: "z" }, { _id: "a", qty: 1 }] },
       true,
     ],
     [
       "prependData creates a missing list",
-      { type: "itemPrepended", listKey: "notes", item: "n" },
+      { type: "itemPrepended", listKey: "notes", item: "n", dirty: true },
       { notes: ["n"] },
       true,
     ],
@@ -85,16 +85,58 @@ describe("registry handle operations", () => {
     expect(unsaved(reset)).toBe(false);
   });
 
+  it("a saved item put first joins the baseline's list too: two in a row stay saved, list edits stay unsaved", () => {
+    const saved = (item: Rec): ResolverEvent => ({
+      type: "itemPrepended",
+      listKey: "lines",
+      item,
+      dirty: false,
+    });
+    const twice = run(loaded(), saved({ _id: "x" }), saved({ _id: "y" }));
+    expect((twice.data as Rec).lines).toEqual([{ _id: "y" }, { _id: "x" }, { _id: "a", qty: 1 }]);
+    expect(unsaved(twice)).toBe(false);
+    const edited = run(loaded(), { type: "fieldUpdated", key: "lines", value: [{ _id: "a", qty: 9 }] });
+    const afterItem = run(edited, saved({ _id: "x" }));
+    expect((afterItem.data as Rec).lines).toEqual([{ _id: "x" }, { _id: "a", qty: 9 }]);
+    expect(unsaved(afterItem)).toBe(true);
+  });
+
   it("changes nothing before a record is loaded", () => {
     const empty = initialResolverState({});
     for (const event of [
       { type: "dataUpdated", fields: { a: 1 }, resetDirty: true },
       { type: "dataPatched", fields: { a: 1 } },
-      { type: "itemPrepended", listKey: "l", item: 1 },
+      { type: "itemPrepended", listKey: "l", item: 1, dirty: true },
       { type: "fieldUpdated", key: "a", value: 1 },
     ] as ResolverEvent[]) {
       expect(resolverReducer(empty, event)).toBe(empty);
     }
+  });
+});
+
+describe("fetching the record again", () => {
+  const server: Rec = { ...record, document_title: "Renamed", document_revision: 3 };
+  const answer = (fields: Rec = {}) => ({ ...structuredClone(server), ...fields, box_config: { v: 2 } });
+  const at = (revision: number, data: Rec = record) => loaded({ ...data, document_revision: revision });
+
+  it("takes the server's record as baseline and keeps the user's edits and view keys on top", () => {
+    const edited = run(
+      at(2),
+      { type: "fieldUpdated", key: "note", value: "mine" },
+      { type: "fieldUpdated", key: "meta__tab", value: "t2" },
+    );
+    const fresh = run(edited, { type: "refetched", answer: answer() });
+    expect(fresh.data).toMatchObject({ document_title: "Renamed", note: "mine", meta__tab: "t2" });
+    expect(fresh.baseline).toMatchObject({ document_title: "Renamed" });
+    expect(fresh.baseline).not.toHaveProperty("note");
+    expect(fresh.boxConfig).toEqual({ v: 2 });
+    expect(unsaved(fresh)).toBe(true);
+    expect(unsaved(run(at(2), { type: "refetched", answer: answer() }))).toBe(false);
+  });
+
+  it("drops an answer older than the record the box holds", () => {
+    const newer = at(4);
+    expect(run(newer, { type: "refetched", answer: answer() })).toBe(newer);
   });
 });
 

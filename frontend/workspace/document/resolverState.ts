@@ -19,7 +19,10 @@ export type ResolverEvent =
   | { type: "fieldUpdated"; key: string; value: unknown }
   | { type: "dataUpdated"; fields: Rec; resetDirty: boolean }
   | { type: "dataPatched"; fields: Rec }
-  | { type: "itemPrepended"; listKey: string; item: unknown }
+  /** An item first in a list: an unsaved change when `dirty`, else the server's (baseline too). */
+  | { type: "itemPrepended"; listKey: string; item: unknown; dirty: boolean }
+  /** The server's record fetched again for a box that shows it already (see `recordAfterRefresh`). */
+  | { type: "refetched"; answer: Rec }
   | { type: "saveStarted" }
   /** `sent` is the copy that went to the server, `document` the answer's record, if any. */
   | { type: "saved"; sent: Rec; document: Rec | undefined }
@@ -67,6 +70,39 @@ function withRecord(state: ResolverState, change: (record: Rec) => Rec): Resolve
   return state.data ? { ...state, data: change(state.data) } : state;
 }
 
+function withItemFirst(record: Rec, listKey: string, item: unknown): Rec {
+  const list = Array.isArray(record[listKey]) ? (record[listKey] as unknown[]) : [];
+  return { ...record, [listKey]: [item, ...list] };
+}
+
+const revisionOf = (record: Rec | undefined) =>
+  typeof record?.document_revision === "number" ? record.document_revision : undefined;
+
+/**
+ * A box's record fetched again: the server's record becomes the baseline, and every field
+ * the user changed in the box (and its view keys) stays on top, still unsaved. An answer
+ * older than the record the box already holds (by `document_revision`, which saves and live
+ * patches advance) changes nothing.
+ */
+function recordAfterRefresh(state: ResolverState, answer: Rec): ResolverState {
+  const { box_config, ...fresh } = answer;
+  const { data, baseline } = state;
+  const held = revisionOf(baseline);
+  const answered = revisionOf(fresh);
+  if (held !== undefined && answered !== undefined && answered < held) return state;
+  const kept: Rec = {};
+  for (const [key, value] of Object.entries(data ?? {})) {
+    if (isViewKey(key) || !baseline || valuesDiffer(value, baseline[key])) kept[key] = value;
+  }
+  return {
+    ...state,
+    boxConfig: isRecord(box_config) ? box_config : state.boxConfig,
+    data: { ...fresh, ...kept },
+    baseline: copyOf(fresh),
+    loading: false,
+  };
+}
+
 export function resolverReducer(state: ResolverState, event: ResolverEvent): ResolverState {
   switch (event.type) {
     case "fetchStarted":
@@ -99,11 +135,18 @@ export function resolverReducer(state: ResolverState, event: ResolverEvent): Res
     }
     case "dataPatched":
       return withRecord(state, (record) => ({ ...record, ...event.fields }));
-    case "itemPrepended":
-      return withRecord(state, (record) => {
-        const list = Array.isArray(record[event.listKey]) ? (record[event.listKey] as unknown[]) : [];
-        return { ...record, [event.listKey]: [event.item, ...list] };
-      });
+    case "itemPrepended": {
+      if (!state.data) return state;
+      const data = withItemFirst(state.data, event.listKey, event.item);
+      // The server's item joins the baseline's list too: the user's edits of that list stay unsaved.
+      const baseline =
+        event.dirty || !state.baseline
+          ? state.baseline
+          : withItemFirst(state.baseline, event.listKey, structuredClone(event.item));
+      return { ...state, data, baseline };
+    }
+    case "refetched":
+      return recordAfterRefresh(state, event.answer);
     case "saveStarted":
       return { ...state, saving: true };
     case "saved": {

@@ -18,8 +18,8 @@ const orNull = (value: unknown) => (value === undefined ? null : value);
 
 /**
  * What the frame shows, reported through the box controller again whenever its inputs
- * change: the action handler and the window's document always, the rest while a record
- * is loaded.
+ * change: the action handler and (unless read-only) the window's document always, the
+ * rest while a record is loaded.
  */
 export function useBoxReports(input: BoxReportsInput) {
   const { documentId, entity, readonly, data, schema, hasUnsavedChanges, saving, onSave, onAction } = input;
@@ -30,11 +30,13 @@ export function useBoxReports(input: BoxReportsInput) {
     return () => controller.setActionHandler(null);
   }, [controller, onAction]);
 
+  // A read-only box (a snapshot) shows a stored version, not the live record: it names no
+  // document, so nothing dragged or dropped lands in it, nor in the live record through it.
   useEffect(() => {
-    if (!documentId || !entity) return;
+    if (!documentId || !entity || readonly) return;
     controller.setWinMeta(documentId, entity);
     return () => controller.clearWinMeta();
-  }, [controller, documentId, entity]);
+  }, [controller, documentId, entity, readonly]);
 
   const loaded = data !== undefined;
   const title = data ? String(data.document_title || data.document_number || entity || "") : "";

@@ -8,13 +8,21 @@ export interface RegistryHandleInput {
   enabled: boolean;
   latest: RefObject<ResolverState>;
   dispatch: Dispatch<ResolverEvent>;
+  refresh: () => void;
 }
 
 /**
  * Registers the box under its document id while it shows the document, so live updates,
  * drag and drop and moves between slots can read and change its record.
  */
-export function useRegistryHandle({ documentId, entity, enabled, latest, dispatch }: RegistryHandleInput) {
+export function useRegistryHandle({
+  documentId,
+  entity,
+  enabled,
+  latest,
+  dispatch,
+  refresh,
+}: RegistryHandleInput) {
   useEffect(() => {
     if (!enabled) return;
     const handle: DocWindowHandle = {
@@ -25,9 +33,11 @@ export function useRegistryHandle({ documentId, entity, enabled, latest, dispatc
       updateData: (fields, { resetDirty = false } = {}) =>
         dispatch({ type: "dataUpdated", fields, resetDirty }),
       patchData: (fields) => dispatch({ type: "dataPatched", fields }),
-      prependData: (listKey, item) => dispatch({ type: "itemPrepended", listKey, item }),
+      prependData: (listKey, item, { dirty = true } = {}) =>
+        dispatch({ type: "itemPrepended", listKey, item, dirty }),
+      refresh,
     };
     docWindowRegistry.register(documentId, handle);
     return () => docWindowRegistry.unregister(documentId, handle);
-  }, [documentId, entity, enabled, latest, dispatch]);
+  }, [documentId, entity, enabled, latest, dispatch, refresh]);
 }

@@ -13,6 +13,11 @@ export interface ResolverInput extends ResolverSeed {
   entity: string;
   documentId: string;
   readonly: boolean;
+  /**
+   * The given record was kept while the box was not shown (minimised), when no live update
+   * reached it: it is fetched again as the box shows, its unsaved edits kept on top.
+   */
+  refreshOnMount?: boolean;
 }
 
 /** The least time the save state reads "saving", so a quick save is still seen. */
@@ -68,7 +73,35 @@ export function useWorkSpaceResolver(input: ResolverInput) {
     };
   }, [documentId, entity, postFetch]);
 
-  useRegistryHandle({ documentId, entity, enabled: !readonly, latest, dispatch });
+  // A fetch again of the record shown: the answer is dropped once the box has gone or
+  // shows another document, and the reducer drops one older than what the box holds.
+  const shown = useRef({ documentId, entity, alive: true });
+  shown.current = { ...shown.current, documentId, entity };
+  useEffect(() => {
+    shown.current.alive = true;
+    return () => {
+      shown.current.alive = false;
+    };
+  }, []);
+  const refresh = useCallback(() => {
+    postFetch<Rec>("api/crudFetch", { document_id: documentId, entity }).then(
+      (answer) => {
+        const now = shown.current;
+        if (now.alive && now.documentId === documentId && now.entity === entity)
+          dispatch({ type: "refetched", answer });
+      },
+      (error) => console.error("WorkSpaceResolver refresh error:", error),
+    );
+  }, [documentId, entity, postFetch]);
+
+  const refreshOnMount = useRef(given.current && input.refreshOnMount === true);
+  useEffect(() => {
+    if (!refreshOnMount.current) return;
+    refreshOnMount.current = false;
+    refresh();
+  }, [refresh]);
+
+  useRegistryHandle({ documentId, entity, enabled: !readonly, latest, dispatch, refresh });
 
   const unsaved = useMemo(() => hasUnsavedChanges(data, baseline), [data, baseline]);
 

@@ -14,7 +14,7 @@ import "./lotDrag.css";
  */
 export function LotDragProvider({ children }: { children: ReactNode }) {
   const { dropRules, postFetch } = useConfig();
-  const [isDragging, setDragging] = useState(false);
+  const [dragged, setDragged] = useState<DragDescription | null>(null);
   const endRunning = useRef<(() => void) | null>(null);
   // The drag reads the rules of the moment it looks for a target.
   const rules = useRef(dropRules);
@@ -23,7 +23,7 @@ export function LotDragProvider({ children }: { children: ReactNode }) {
   const startDrag = useCallback(
     (description: DragDescription) => {
       if (endRunning.current) return;
-      setDragging(true);
+      setDragged(description);
       endRunning.current = runLotDrag(description, {
         hitTest: (x, y) => winElementRegistry.hitTest(x, y),
         documentHandle: (documentId) => docWindowRegistry.get(documentId),
@@ -36,7 +36,7 @@ export function LotDragProvider({ children }: { children: ReactNode }) {
           }),
         onEnd: () => {
           endRunning.current = null;
-          setDragging(false);
+          setDragged(null);
         },
       });
     },
@@ -45,6 +45,9 @@ export function LotDragProvider({ children }: { children: ReactNode }) {
 
   useEffect(() => () => endRunning.current?.(), []);
 
-  const value = useMemo<LotDragValue>(() => ({ startDrag, isDragging }), [startDrag, isDragging]);
+  const value = useMemo<LotDragValue>(
+    () => ({ startDrag, isDragging: dragged !== null, dragged }),
+    [startDrag, dragged],
+  );
   return <LotDragContext.Provider value={value}>{children}</LotDragContext.Provider>;
 }

@@ -1,4 +1,5 @@
 import { describe, expect, it } from "vitest";
+import { rowIdentity } from "../records/rowIdentity";
 import { type DragDescription, ghostLines } from "./dragDescription";
 import { droppedRow, findDropRule, tabBarKey } from "./dropRules";
 
@@ -85,12 +86,13 @@ describe("droppedRow", () => {
     expect(fields.move_lot).not.toBe(row);
   });
 
-  it("gives every drop its own row, so the same row dropped twice makes two", () => {
+  it("gives every drop a row of its own identity, also apart from the saved row it copies", () => {
     const rule = { kind: "transfer", listKey: "order_lines" } as const;
     const first = droppedRow(rule, sources);
     const second = droppedRow(rule, sources);
-    expect(first._tempId).toEqual(expect.any(String));
-    expect(second._tempId).not.toBe(first._tempId);
+    const identities = [sources.self, first, second].map(rowIdentity);
+    expect(new Set(identities).size).toBe(3);
+    expect(identities.every((id) => id !== undefined)).toBe(true);
   });
 });
 

@@ -2,6 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, type Mock, vi } from "vite
 import type { Rec } from "../../foundation/jsonRecord";
 import type { DocWindowHandle } from "../boxes/docWindowRegistry";
 import type { WinHit } from "../boxes/winElementRegistry";
+import { rowIdentity } from "../records/rowIdentity";
 import type { DragDescription } from "./dragDescription";
 import { DRAGGING_CLASS, type LotDragEnvironment, runLotDrag } from "./lotDragSession";
 
@@ -31,6 +32,7 @@ function handleFor(entity: string, record: Rec): DocWindowHandle & { record: Rec
     prependData: vi.fn((key: string, item: unknown) => {
       handle.record = { ...handle.record, [key]: [item, ...((handle.record[key] as unknown[]) ?? [])] };
     }),
+    refresh: vi.fn(),
   };
   return handle;
 }
@@ -224,7 +226,8 @@ describe("releasing", () => {
     const lines = handles.A.record.order_lines as Rec[];
     expect(lines).toHaveLength(2);
     for (const line of lines) expect(line).toMatchObject({ ...row, temp: true });
-    expect(lines[0]?._tempId).not.toBe(lines[1]?._tempId);
+    // Two rows of their own, neither taken for the row they copy.
+    expect(new Set([row, ...lines].map(rowIdentity)).size).toBe(3);
     expect(environment.onEnd).toHaveBeenCalledTimes(2);
     expect(marked()).toEqual([]);
   });

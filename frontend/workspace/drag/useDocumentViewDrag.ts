@@ -1,4 +1,4 @@
-import { type PointerEvent, useCallback } from "react";
+import { type PointerEvent, useCallback, useMemo } from "react";
 import type { Rec } from "../../foundation/jsonRecord";
 import { listRowDrag } from "./dragDescription";
 import { useLotDrag } from "./useLotDrag";
@@ -13,10 +13,23 @@ export interface DocumentDrag {
 
 export type StartDrag = (drag: DocumentDrag, event: PointerEvent<HTMLElement>) => void;
 
-/** The document view's `onStartDrag` for a document of this entity: its card handles start drags here. */
-export function useDocumentViewDrag(entity: string): StartDrag {
-  const { startDrag } = useLotDrag();
-  return useCallback(
+/** The item of this document being dragged right now, and the field it is dragged from. */
+export interface DraggedItem {
+  sourceField: string;
+  item: Rec;
+}
+
+export interface DocumentViewDrag {
+  /** The view's `onStartDrag`: its card handles start drags here. */
+  onStartDrag: StartDrag;
+  /** What the running drag took from this document, so its card shows it is dragged; none otherwise. */
+  dragged: DraggedItem | null;
+}
+
+/** The drags of a document view showing this document of this entity. */
+export function useDocumentViewDrag(entity: string, documentId: string): DocumentViewDrag {
+  const { startDrag, dragged } = useLotDrag();
+  const onStartDrag = useCallback<StartDrag>(
     (drag, event) => {
       if (event.button !== 0) return;
       // The handle press is the drag: no text selection, no focus move.
@@ -34,4 +47,12 @@ export function useDocumentViewDrag(entity: string): StartDrag {
     },
     [entity, startDrag],
   );
+  const fromHere = dragged !== null && dragged.dragType !== "file" && dragged.sourceDocumentId === documentId;
+  const sourceField = fromHere ? dragged.sourceField : null;
+  const item = fromHere ? dragged.lotRow : null;
+  const draggedHere = useMemo(
+    () => (sourceField !== null && item !== null ? { sourceField, item } : null),
+    [sourceField, item],
+  );
+  return { onStartDrag, dragged: draggedHere };
 }

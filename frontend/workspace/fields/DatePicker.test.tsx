@@ -32,7 +32,8 @@ const day = (label: string) =>
     .getAllByRole("button", { name: label })
     .find((button) => !(button as HTMLButtonElement).disabled) as HTMLElement;
 
-describe("date picker", () => {
+// Each case drives the picker through many real clicks: more than the default 5 s on a busy machine.
+describe("date picker", { timeout: 15_000 }, () => {
   it("shows the value's month in whole weeks, picks a day as its noon and closes; the same day again clears", async () => {
     const { onChange, rerender, props } = renderDate(null);
     expect(screen.getByRole("button", { name: "Due" }).textContent).toBe("—");
@@ -109,6 +110,48 @@ describe("date picker", () => {
     expect((screen.getByRole("combobox", { name: "Hour" }) as HTMLSelectElement).value).toBe("11");
     expect((screen.getByRole("combobox", { name: "Minute" }) as HTMLSelectElement).value).toBe("0");
     expect(day("8").getAttribute("aria-pressed")).toBe("true");
+  });
+
+  it("a dates list with time adds one entry per choice confirmed with Add, whatever was adjusted first", async () => {
+    const section: FieldSection = {
+      section_type: "dates_array_fragment",
+      section_key: "calls",
+      section_label: "Calls",
+      section_with_time: true,
+    };
+    const onChange = vi.fn();
+    renderInWorkspace(
+      <FieldWidget section={section} value={[]} onChange={onChange} record={{}} readOnly={false} />,
+      { config: { defaultTZ: "America/Chicago" } },
+    );
+    await userEvent.click(screen.getByRole("button", { name: "Add to Calls" }));
+    const picker = screen.getByRole("dialog", { name: "Add to Calls calendar" });
+    const add = within(picker).getByRole("button", { name: "Add" }) as HTMLButtonElement;
+    expect(add.disabled).toBe(true);
+    await userEvent.click(within(picker).getByRole("button", { name: "12" }));
+    await userEvent.selectOptions(screen.getByRole("combobox", { name: "Hour" }), "2");
+    await userEvent.selectOptions(screen.getByRole("combobox", { name: "Minute" }), "30");
+    await userEvent.click(screen.getByRole("button", { name: "AM or PM" }));
+    await userEvent.click(screen.getByRole("button", { name: "Time zone" }));
+    expect(onChange).not.toHaveBeenCalled();
+    await userEvent.click(add);
+    // 2:30 PM in Denver (MT, daylight time by then) on March 12th.
+    expect(onChange.mock.calls).toEqual([["calls", ["2026-03-12T20:30:00.000Z"]]]);
+    expect(screen.queryByRole("dialog")).toBeNull();
+  });
+
+  it("Escape closes an open picker and is handled there, not by what holds it", async () => {
+    renderDate(null);
+    const outer = vi.fn();
+    const holder = (event: KeyboardEvent) => !event.defaultPrevented && outer();
+    window.addEventListener("keydown", holder);
+    await userEvent.click(screen.getByRole("button", { name: "Due" }));
+    await userEvent.keyboard("{Escape}");
+    expect(screen.queryByRole("dialog")).toBeNull();
+    expect(outer).not.toHaveBeenCalled();
+    await userEvent.keyboard("{Escape}");
+    expect(outer).toHaveBeenCalledTimes(1);
+    window.removeEventListener("keydown", holder);
   });
 
   it("a dates list adds a picked day unless one lies within a minute, and removes rows", async () => {

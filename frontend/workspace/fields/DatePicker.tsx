@@ -1,4 +1,5 @@
 import { useCallback, useEffect, useRef, useState } from "react";
+import { useEscapeKey } from "../../foundation/ui/useEscapeKey";
 import { useOutsidePress } from "../../foundation/ui/useOutsidePress";
 import { ClosedField } from "./ClosedField";
 import {
@@ -35,6 +36,12 @@ export interface DatePickerProps {
   placeholder?: string;
   layout?: unknown;
   disabled?: boolean;
+  /**
+   * With time: the day and time are chosen in the pop-up and reported once, by a button of
+   * this label that also closes it (a list adds one entry per choice). Without it every
+   * change of a part is reported at once.
+   */
+  confirmLabel?: string;
 }
 
 const HOURS = [1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12];
@@ -64,6 +71,7 @@ export function DatePicker({
   placeholder = "—",
   layout,
   disabled = false,
+  confirmLabel,
 }: DatePickerProps) {
   const instant = toInstant(value);
   const closedZone = pickerZone(defaultZone);
@@ -72,6 +80,8 @@ export function DatePicker({
   const root = useRef<HTMLDivElement>(null);
   const close = useCallback(() => setOpen(null), []);
   useOutsidePress(root, open !== null, close);
+  useEscapeKey(open !== null, close);
+  const reportsEachPart = !confirmLabel;
 
   const instantTime = instant?.getTime();
   // The calendar turns to the value's month whenever the value changes.
@@ -91,7 +101,7 @@ export function DatePicker({
     if (!open) return;
     const day = { year: cell.year, month: cell.month, day: cell.day };
     if (sameDay(day, chosenDay)) {
-      onChange(null);
+      if (reportsEachPart || !withTime) onChange(null);
       if (withTime) setOpen({ ...open, day: undefined });
       else setOpen(null);
       return;
@@ -102,14 +112,21 @@ export function DatePicker({
       return;
     }
     setOpen({ ...open, day });
-    onChange(pickerInstant(day, open.clock, open.zone).toISOString());
+    if (reportsEachPart) onChange(pickerInstant(day, open.clock, open.zone).toISOString());
   };
 
   const change = (next: Partial<OpenState>) => {
     if (!open?.day) return;
     const state = { ...open, ...next };
     setOpen(state);
-    if (state.day) onChange(pickerInstant(state.day, state.clock, state.zone).toISOString());
+    if (reportsEachPart && state.day)
+      onChange(pickerInstant(state.day, state.clock, state.zone).toISOString());
+  };
+
+  const confirm = () => {
+    if (!open?.day) return;
+    onChange(pickerInstant(open.day, open.clock, open.zone).toISOString());
+    setOpen(null);
   };
 
   const closedText = instant
@@ -220,6 +237,11 @@ export function DatePicker({
               >
                 {zoneLabel(open.zone)}
               </button>
+              {confirmLabel && (
+                <button type="button" className="sw-calendar__confirm" disabled={!open.day} onClick={confirm}>
+                  {confirmLabel}
+                </button>
+              )}
             </div>
           )}
         </div>

@@ -17,7 +17,11 @@ export function withDateAdded(list: unknown[], added: string): unknown[] {
   return near ? list : [...list, added];
 }
 
-/** `dates_array_fragment`: a list of dates (with time when `section_with_time`), each removable, with an adder. */
+/**
+ * `dates_array_fragment`: a list of dates (with time when `section_with_time`), each
+ * removable, with an adder: a picked day, or with time a day and time confirmed with "Add",
+ * is one entry.
+ */
 export function DatesListField(props: FieldWidgetProps) {
   const { section, value, onChange } = props;
   const { defaultTZ } = useConfig();
@@ -62,6 +66,7 @@ export function DatesListField(props: FieldWidgetProps) {
           value={null}
           placeholder="Select a time to add"
           withTime={withTime}
+          confirmLabel="Add"
           defaultZone={defaultTZ}
           layout={section.section_layout}
           onChange={(added) => {

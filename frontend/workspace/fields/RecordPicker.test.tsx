@@ -99,6 +99,28 @@ describe("record picker", () => {
     await waitFor(() => expect(onChange).toHaveBeenLastCalledWith("customer", hits[1]));
   });
 
+  it("a picked hit drops the answers still out, which show nothing on the next focus", async () => {
+    let answerLate: (value: unknown) => void = () => {};
+    let asked = 0;
+    const postFetch: TestPostFetch = async (path) => {
+      if (path !== "api/searchMaster") return {};
+      asked += 1;
+      return asked === 1 ? { hits } : new Promise((resolve) => (answerLate = resolve));
+    };
+    renderPicker({}, null, { postFetch });
+    const box = screen.getByRole("textbox", { name: "Customer" }) as HTMLInputElement;
+    await userEvent.type(box, "lone");
+    const [first] = await screen.findAllByRole("option");
+    await userEvent.type(box, "s");
+    await waitFor(() => expect(asked).toBe(2));
+    await userEvent.click(first as HTMLElement);
+    answerLate({ hits: [{ _id: "c7", document_title: "Stale Hit" }] });
+    await userEvent.click(document.body);
+    await userEvent.click(box);
+    expect(screen.queryByText("Stale Hit")).toBeNull();
+    expect(screen.queryByRole("listbox")).toBeNull();
+  });
+
   it("a failed search shows no hits", async () => {
     const postFetch = server({
       "api/searchMaster": () => {

@@ -1,4 +1,5 @@
 import { useCallback, useRef, useState } from "react";
+import { useEscapeKey } from "../../foundation/ui/useEscapeKey";
 import { useOutsidePress } from "../../foundation/ui/useOutsidePress";
 import { PickerHitView } from "../search/PickerHitView";
 import { type PickerSearch, pickerSearchBody, type SearchHit } from "../search/searchHits";
@@ -36,11 +37,20 @@ export function RecordSearchBox({
   layout,
 }: RecordSearchBoxProps) {
   const searchMaster = useSearchMaster();
-  const { hits, schedule } = useDebouncedSearch(PICKER_SEARCH_DELAY_MS);
+  const { hits, schedule, reset } = useDebouncedSearch(PICKER_SEARCH_DELAY_MS);
   const [open, setOpen] = useState(false);
   const root = useRef<HTMLDivElement>(null);
   const close = useCallback(() => setOpen(false), []);
+  const listShown = open && !disabled && hits.length > 0;
   useOutsidePress(root, open, close);
+  useEscapeKey(listShown, close);
+
+  // A picked hit ends the search: its hits, and answers still out, are for text no longer there.
+  const pickHit = (hit: SearchHit) => {
+    setOpen(false);
+    reset();
+    onPick(hit);
+  };
 
   const search = (query: string) => {
     setOpen(true);
@@ -62,7 +72,7 @@ export function RecordSearchBox({
         }}
         onFocus={() => search(text)}
       />
-      {open && !disabled && hits.length > 0 && (
+      {listShown && (
         <div
           className={`${popupClass(layout)} sw-picker__hits`}
           role="listbox"
@@ -75,15 +85,9 @@ export function RecordSearchBox({
               aria-selected={false}
               tabIndex={-1}
               className="sw-picker__hit"
-              onClick={() => {
-                setOpen(false);
-                onPick(hit);
-              }}
+              onClick={() => pickHit(hit)}
               onKeyDown={(event) => {
-                if (event.key === "Enter") {
-                  setOpen(false);
-                  onPick(hit);
-                }
+                if (event.key === "Enter") pickHit(hit);
               }}
             >
               <PickerHitView hit={hit} depth={depth} />

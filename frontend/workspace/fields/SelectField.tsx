@@ -1,4 +1,5 @@
 import { useCallback, useRef, useState } from "react";
+import { useEscapeKey } from "../../foundation/ui/useEscapeKey";
 import { useOutsidePress } from "../../foundation/ui/useOutsidePress";
 import type { SelectOption } from "../config/configTypes";
 import { useConfig } from "../config/useConfig";
@@ -43,6 +44,7 @@ export function SelectInput({
   const root = useRef<HTMLDivElement>(null);
   const close = useCallback(() => setOpen(false), []);
   useOutsidePress(root, open, close);
+  useEscapeKey(open, close);
 
   const chosen = multiple ? chosenList(value) : [];
   const chosenKeys = new Set(chosen.map(choiceKey));

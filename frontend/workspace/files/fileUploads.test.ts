@@ -1,6 +1,14 @@
 import { describe, expect, it, vi } from "vitest";
+import { refusalMessage } from "../../foundation/useDropRefusalToasts";
 import { isFileDrag } from "./fileDropRouting";
-import { addFileForm, pickedFileName, pickedFileType, uploadFiles, withUploadedFiles } from "./fileUploads";
+import {
+  addFileForm,
+  pickedFileName,
+  pickedFileType,
+  readPickedFiles,
+  uploadFiles,
+  withUploadedFiles,
+} from "./fileUploads";
 
 describe("picked files", () => {
   it.each([
@@ -103,4 +111,20 @@ describe("file drags", () => {
       expect(isFileDrag(types, shell, pageDrag)).toBe(expected);
     },
   );
+});
+
+describe("picked files read", () => {
+  it("reads the others when one cannot be read, and names that one with the reason", async () => {
+    const read = vi.fn(async (path: string) => {
+      if (path.endsWith("secret.pdf")) throw new Error("Permission denied (os error 13)");
+      return new File(["x"], path.split("/").pop() ?? "");
+    });
+    const { files, unread } = await readPickedFiles(
+      ["/home/me/a.pdf", "/root/secret.pdf", "/tmp/b.png"],
+      read,
+    );
+    expect(files.map((file) => file.name)).toEqual(["a.pdf", "b.png"]);
+    expect(unread).toEqual([{ name: "secret.pdf", reason: "Permission denied (os error 13)" }]);
+    expect(refusalMessage(unread)).toBe("Not added: secret.pdf (Permission denied (os error 13))");
+  });
 });

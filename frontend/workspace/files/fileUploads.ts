@@ -39,6 +39,30 @@ export async function readPickedFile(path: string): Promise<File> {
   return new File([Uint8Array.from(bytes)], name, { type: pickedFileType(name) });
 }
 
+/** A picked file that could not be read, and why (the native side's text). */
+export interface UnreadFile {
+  name: string;
+  reason: string;
+}
+
+/** Reads every picked file; one that cannot be read (permission denied, gone) is named, the others are read. */
+export async function readPickedFiles(
+  paths: string[],
+  read: (path: string) => Promise<File> = readPickedFile,
+): Promise<{ files: File[]; unread: UnreadFile[] }> {
+  const results = await Promise.allSettled(paths.map(read));
+  const files: File[] = [];
+  const unread: UnreadFile[] = [];
+  results.forEach((result, index) => {
+    if (result.status === "fulfilled") files.push(result.value);
+    else {
+      const reason = result.reason instanceof Error ? result.reason.message : String(result.reason);
+      unread.push({ name: pickedFileName(paths[index] ?? ""), reason });
+    }
+  });
+  return { files, unread };
+}
+
 /** One upload form: the record it goes to and the file. */
 export function addFileForm(file: File, target: Required<UploadTarget>): FormData {
   const form = new FormData();

@@ -2,10 +2,12 @@ import { useCallback, useEffect, useState } from "react";
 import { CLIENT_IDENTITY } from "../../foundation/clientIdentity";
 import type { Rec } from "../../foundation/jsonRecord";
 import { usePostForm } from "../../foundation/postFetch";
+import { useToast } from "../../foundation/toast/useToast";
+import { refusalMessage } from "../../foundation/useDropRefusalToasts";
 import { docPatchListeners } from "../boxes/docPatchListeners";
 import { winElementRegistry } from "../boxes/winElementRegistry";
 import { useConfig } from "../config/useConfig";
-import { readPickedFile, uploadFiles, withUploadedFiles } from "./fileUploads";
+import { readPickedFiles, uploadFiles, withUploadedFiles } from "./fileUploads";
 
 export interface BoxFilesInput {
   boxId: string;
@@ -33,6 +35,7 @@ export interface BoxFiles {
 export function useBoxFiles({ boxId, documentId, entity }: BoxFilesInput): BoxFiles {
   const { postFetch } = useConfig();
   const postForm = usePostForm(CLIENT_IDENTITY);
+  const { showToast } = useToast();
   const [fileDocs, setFileDocs] = useState<Rec[]>([]);
   const [uploads, setUploads] = useState(0);
 
@@ -62,15 +65,14 @@ export function useBoxFiles({ boxId, documentId, entity }: BoxFilesInput): BoxFi
     [postForm, entity, documentId],
   );
 
+  // A picked file that cannot be read is named with the reason; the others are uploaded.
   const uploadPaths = useCallback(
     async (paths: string[]) => {
-      try {
-        await upload(await Promise.all(paths.map(readPickedFile)));
-      } catch (error) {
-        console.error("[uploadPaths]", error);
-      }
+      const { files, unread } = await readPickedFiles(paths);
+      if (unread.length > 0) showToast(refusalMessage(unread), "error");
+      await upload(files);
     },
-    [upload],
+    [upload, showToast],
   );
 
   // Only document boxes take dropped files.

@@ -213,16 +213,14 @@ export function BoxFrame({ box, shell, capacity, elementRef: element, content }:
           saveCtx={saveCtx}
           rightSlot={rightSlot}
           menu={
-            !box.readonly && (
-              <HeaderMenu
-                items={configCtx.headerMenu}
-                inactive={saveCtx.inactive}
-                onAction={(action) => actionHandler.current?.(action)}
-                onOpenReport={(reportName, reportTitle) =>
-                  actions.openReport(reportName, documentId, reportTitle)
-                }
-              />
-            )
+            <HeaderMenu
+              items={configCtx.headerMenu}
+              inactive={saveCtx.inactive}
+              onAction={(action) => actionHandler.current?.(action)}
+              onOpenReport={(reportName, reportTitle) =>
+                actions.openReport(reportName, documentId, reportTitle)
+              }
+            />
           }
           snapshot={box.snapshot}
           onHeaderPointerDown={shell.onHeaderPointerDown}

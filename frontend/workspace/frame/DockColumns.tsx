@@ -5,7 +5,6 @@ import type { DockEntry, DockSide } from "../windows/windowModel";
 import { ScopedOpenBoxContext } from "../windows/workSpaceContext";
 import { DockedBox, type RenderBoxContent } from "./Boxes";
 import {
-  COMPACT_LIST_WIDTH,
   listWidthOnDrag,
   MIN_COLUMN_WIDTH,
   rightWidthOnDrag,
@@ -61,14 +60,14 @@ function ColumnHandle({ onPointerDown }: { onPointerDown: (event: React.PointerE
 /**
  * The workspace's columns: the list column, then as many dock columns as the capacity
  * gives (the left slot in the first, the right slot in a second of its own width), with
- * a resize handle before each dock column. The list shows its compact form when narrow.
- * What the list and each box show is rendered by the caller.
+ * a resize handle before each dock column. What the list and each box show is rendered by
+ * the caller; the list adapts to its own measured width.
  */
 export function DockColumns({
   renderList,
   renderContent,
 }: {
-  renderList: (compact: boolean) => ReactNode;
+  renderList: () => ReactNode;
   renderContent: RenderBoxContent;
 }) {
   const { dockLeft, dockRight, dockCapacity } = useWorkSpaceState();
@@ -78,21 +77,21 @@ export function DockColumns({
   const [listWidth, setListWidth] = useState(storedListWidth);
   const [rightWidth, setRightWidth] = useState(storedRightWidth);
 
+  // Each drag measures at the press what it depends on: the centre column, for one, shrinks
+  // as the right column grows, so measured during the drag it would stop it early.
   const dragList = useColumnDrag(
-    (dx) =>
-      listWidthOnDrag(
-        listWidth,
-        dx,
-        container.current?.clientWidth ?? window.innerWidth,
-        dockCapacity,
-        rightWidth,
-      ),
+    () => {
+      const containerWidth = container.current?.clientWidth ?? window.innerWidth;
+      return (dx) => listWidthOnDrag(listWidth, dx, containerWidth, dockCapacity, rightWidth);
+    },
     setListWidth,
     storeListWidth,
   );
   const dragRight = useColumnDrag(
-    (dx) =>
-      rightWidthOnDrag(rightWidth, dx, centre.current?.getBoundingClientRect().width ?? MIN_COLUMN_WIDTH),
+    () => {
+      const centreWidth = centre.current?.getBoundingClientRect().width ?? MIN_COLUMN_WIDTH;
+      return (dx) => rightWidthOnDrag(rightWidth, dx, centreWidth);
+    },
     setRightWidth,
     storeRightWidth,
   );
@@ -103,12 +102,8 @@ export function DockColumns({
   const docked = dockCapacity > 0;
   return (
     <div className="os-dock" ref={container}>
-      <div
-        className="os-dock__list"
-        style={docked ? { width: listWidth, flex: "none" } : undefined}
-        data-compact={docked && listWidth < COMPACT_LIST_WIDTH ? "" : undefined}
-      >
-        {renderList(docked && listWidth < COMPACT_LIST_WIDTH)}
+      <div className="os-dock__list" style={docked ? { width: listWidth, flex: "none" } : undefined}>
+        {renderList()}
       </div>
       {docked && (
         <>

@@ -8,8 +8,6 @@ export const RIGHT_WIDTH_KEY = "os_dock_right_width";
 export const MIN_COLUMN_WIDTH = 48;
 export const DEFAULT_LIST_WIDTH = 580;
 export const DEFAULT_RIGHT_WIDTH = 460;
-/** Below this the list column shows its compact form (while docks are shown). */
-export const COMPACT_LIST_WIDTH = 250;
 
 /** A stored width when it is a number of at least 48 pixels, else the default. */
 export function parseStoredWidth(text: string | null, fallback: number): number {

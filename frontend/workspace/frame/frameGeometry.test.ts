@@ -135,7 +135,7 @@ describe("header controls", () => {
     [
       "a floating snapshot",
       { place: "float", widthClass: "wide", kind: "snapshot", readonly: true },
-      ["close", "title", "snapshot-steps", "snapshot-labels", "content-controls", "header-menu"],
+      ["close", "title", "snapshot-labels", "content-controls"],
     ],
   ] as const)("%s", (_name, input, expected) => {
     expect(headerControls({ ...base, ...input })).toEqual(expected);

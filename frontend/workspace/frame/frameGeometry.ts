@@ -101,7 +101,6 @@ export type HeaderControl =
   | "unclip"
   | "move-right"
   | "move-left"
-  | "snapshot-steps"
   | "clip-left"
   | "clip-right"
   | "clip-dock"
@@ -120,7 +119,10 @@ export interface HeaderInput {
   canSave: boolean;
 }
 
-/** The header controls of a box, left to right. */
+/**
+ * The header controls of a box, left to right. (A snapshot's older/newer steps come with
+ * the snapshot panels; until then a snapshot box shows its labels only.)
+ */
 export function headerControls(input: HeaderInput): HeaderControl[] {
   const controls: HeaderControl[] = ["close"];
   if (input.widthClass === "compact") return controls;
@@ -131,13 +133,14 @@ export function headerControls(input: HeaderInput): HeaderControl[] {
     controls.push("unclip");
     if (input.capacity === 2) controls.push(input.place === "dock-left" ? "move-right" : "move-left");
   }
-  if (input.kind === "snapshot") controls.push("snapshot-steps");
   if (!docked && !input.readonly) {
     if (input.capacity === 2) controls.push("clip-left", "clip-right");
     else if (input.capacity === 1) controls.push("clip-dock");
   }
   if (input.kind === "snapshot") controls.push("snapshot-labels");
-  if (!narrow) controls.push("content-controls", "header-menu");
+  if (!narrow) controls.push("content-controls");
+  // The header menu is hidden in read-only boxes.
+  if (!narrow && !input.readonly) controls.push("header-menu");
   if (input.canSave && !input.readonly) controls.push("save-state");
   return controls;
 }

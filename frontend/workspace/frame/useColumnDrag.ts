@@ -2,12 +2,14 @@ import { type PointerEvent as ReactPointerEvent, useCallback } from "react";
 import { followPointer } from "../../foundation/ui/followPointer";
 
 /**
- * A column handle's drag: `widthAt(dx)` is applied at most once per animation frame and
- * once more on release, when `onEnd` gets the final width. The cursor shows column
- * resizing and text selection is off meanwhile.
+ * A column handle's drag. `begin` runs at the press: it measures what the drag depends on
+ * (widths that the drag itself then changes) and answers the width for a pointer moved by
+ * `dx`, which is applied at most once per animation frame and once more on release, when
+ * `onEnd` gets the final width. The cursor shows column resizing and text selection is off
+ * meanwhile.
  */
 export function useColumnDrag(
-  widthAt: (dx: number) => number,
+  begin: () => (dx: number) => number,
   apply: (width: number) => void,
   onEnd: (width: number) => void,
 ) {
@@ -15,6 +17,7 @@ export function useColumnDrag(
     (event: ReactPointerEvent) => {
       if (event.button !== 0) return;
       event.preventDefault();
+      const widthAt = begin();
       const body = document.body.style;
       const saved = { cursor: body.cursor, userSelect: body.userSelect };
       body.cursor = "col-resize";
@@ -41,6 +44,6 @@ export function useColumnDrag(
         },
       );
     },
-    [widthAt, apply, onEnd],
+    [begin, apply, onEnd],
   );
 }

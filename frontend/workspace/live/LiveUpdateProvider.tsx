@@ -3,7 +3,9 @@ import { io, type Socket } from "socket.io-client";
 import { readSession } from "../../foundation/session";
 import { endSession } from "../../foundation/signOut";
 import { useConfig } from "../config/useConfig";
+import { connectNow } from "./connectNow";
 import {
+  catchUpOpenRecords,
   type LiveTargets,
   onAllUpdate,
   onUserUpdate,
@@ -51,7 +53,8 @@ export function useLiveUpdates(): LiveUpdates {
  * The workspace's live connection to the server: pushed row refreshes, record patches,
  * counters, lock and flag maps and instructions. Opened once with the token read at start;
  * the client library reconnects by itself, and a page shown again or a network back
- * online tries sooner.
+ * online tries sooner. What was pushed while the connection was down is lost, so a
+ * reconnection reloads the list and every open record.
  */
 export function LiveUpdateProvider({ children }: { children: ReactNode }) {
   const config = useConfig();
@@ -77,7 +80,7 @@ export function LiveUpdateProvider({ children }: { children: ReactNode }) {
     if (!socket || socket.connected) return;
     const timer = setTimeout(() => {
       timers.current.delete(timer);
-      if (socketRef.current === socket && !socket.connected) socket.connect();
+      if (socketRef.current === socket) connectNow(socket);
     }, delayMs);
     timers.current.add(timer);
   }).current;
@@ -93,8 +96,11 @@ export function LiveUpdateProvider({ children }: { children: ReactNode }) {
     socket.on("connect", () => {
       socket.emit("join-user", {});
       setConnectionStatus("connected");
-      // Pushes sent while the connection was down are lost: catch up on the list.
-      if (connectedBefore) void refreshLookup.current();
+      // Pushes sent while the connection was down are lost: catch up on the list and the boxes.
+      if (connectedBefore) {
+        void refreshLookup.current();
+        catchUpOpenRecords();
+      }
       connectedBefore = true;
     });
     socket.on("connect_error", (error: Error) => {

@@ -51,18 +51,19 @@ export function onWorkspacePatch(payload: unknown): void {
   window.dispatchEvent(new CustomEvent<DocPatchDetail>(DOC_PATCH_EVENT, { detail: { docId, patch } }));
 }
 
-/** An item goes to the front of a list of an open record; nothing happens without an open box. */
+/**
+ * An item goes to the front of a list of an open record, as an unsaved change when `dirty`,
+ * else as the server's (the record's state, not an edit); nothing happens without an open box.
+ */
 export function onWorkspacePrepend(payload: unknown): void {
   if (!isRecord(payload) || payload.workspaceId == null || typeof payload.prependKey !== "string") return;
   const box = docWindowRegistry.get(String(payload.workspaceId));
-  if (!box) return;
-  const key = payload.prependKey;
-  if (payload.dirty === true) {
-    box.prependData(key, payload.prependValue);
-    return;
-  }
-  const current = box.getData()?.[key];
-  box.updateData({ [key]: [payload.prependValue, ...(Array.isArray(current) ? current : [])] });
+  box?.prependData(payload.prependKey, payload.prependValue, { dirty: payload.dirty === true });
+}
+
+/** After a lost connection: every open record fetched again, as the pushes it missed are lost. */
+export function catchUpOpenRecords(): void {
+  for (const box of docWindowRegistry.all()) box.refresh();
 }
 
 /** An instruction for this user. */

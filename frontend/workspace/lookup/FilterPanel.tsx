@@ -119,7 +119,8 @@ export function FilterPanel({ onClose }: { onClose: () => void }) {
   const [draft, setDraft] = useState<Rec>(() => ({ ...filterDoc }));
   useEffect(() => {
     const onKey = (event: KeyboardEvent) => {
-      if (event.key === "Escape") onClose();
+      // A pop-up of a field (a date picker, a select) closes on Escape first.
+      if (event.key === "Escape" && !event.defaultPrevented) onClose();
     };
     window.addEventListener("keydown", onKey);
     return () => window.removeEventListener("keydown", onKey);

@@ -1,9 +1,13 @@
 import { isRecord, type Rec } from "../../foundation/jsonRecord";
 
-/** A list row's identity: its `_id`, or its `_tempId` before it is saved. */
+/**
+ * A list row's identity: its `_tempId` until it is saved, else its `_id`. A row added here
+ * may carry the `_id` of what it was copied from (a dropped row, a picked record), so
+ * until the server settles its id on save only the temporary id tells two copies apart.
+ */
 export function rowIdentity(row: unknown): string | undefined {
   if (!isRecord(row)) return undefined;
-  const id = row._id ?? row._tempId;
+  const id = row._tempId ?? row._id;
   return id === undefined || id === null ? undefined : String(id);
 }
 

@@ -111,6 +111,24 @@ describe("super search", () => {
     expect(document.activeElement).not.toBe(box);
   });
 
+  it.each([
+    ["cleared with Escape", async () => userEvent.keyboard("{Escape}")],
+    ["emptied by deleting its text", async () => userEvent.clear(screen.getByRole("searchbox"))],
+  ])("an answer still out when the box is %s is not shown on the next focus", async (_, clear) => {
+    const answers: ((value: SearchHit[]) => void)[] = [];
+    const search = vi.fn((_text: string) => new Promise<SearchHit[]>((resolve) => answers.push(resolve)));
+    const { box } = renderSearch(search);
+    await userEvent.type(box, "lone");
+    await waitFor(() => expect(answers).toHaveLength(1));
+    await clear();
+    await new Promise((resolve) => setTimeout(resolve, 250));
+    answers[0]?.(hits);
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    await userEvent.click(screen.getByRole("button", { name: "elsewhere" }));
+    await userEvent.click(box);
+    expect(screen.queryByRole("listbox")).toBeNull();
+  });
+
   it("the last answer to arrive is shown", async () => {
     const answers: ((value: SearchHit[]) => void)[] = [];
     const search = vi.fn((_text: string) => new Promise<SearchHit[]>((resolve) => answers.push(resolve)));

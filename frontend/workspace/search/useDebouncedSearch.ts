@@ -6,13 +6,17 @@ export type SearchRun = () => Promise<SearchHit[]> | undefined;
 
 /**
  * Hits of a search that runs once typing pauses for `delayMs`. Answers are not cancelled:
- * whichever arrives last is shown; a failed search shows none.
+ * whichever arrives last is shown; a failed search shows none. Once the text is gone (a
+ * reset, when the box is cleared or a hit chosen, or a search of empty text) every answer
+ * still out is for text that is no longer there, and is dropped.
  */
 export function useDebouncedSearch(delayMs: number) {
   const [hits, setHits] = useState<SearchHit[]>([]);
   const [running, setRunning] = useState(0);
   const [waiting, setWaiting] = useState(false);
   const timer = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
+  // Advanced when the text is gone; an answer to a search of an earlier one is dropped.
+  const textGeneration = useRef(0);
   const mounted = useRef(true);
   useEffect(() => {
     mounted.current = true;
@@ -30,15 +34,17 @@ export function useDebouncedSearch(delayMs: number) {
         setWaiting(false);
         const request = run();
         if (!request) {
+          textGeneration.current += 1;
           setHits([]);
           return;
         }
+        const asked = textGeneration.current;
         setRunning((count) => count + 1);
         request
           .catch(() => [] as SearchHit[])
           .then((answer) => {
             if (!mounted.current) return;
-            setHits(answer);
+            if (asked === textGeneration.current) setHits(answer);
             setRunning((count) => count - 1);
           });
       }, delayMs);
@@ -47,6 +53,7 @@ export function useDebouncedSearch(delayMs: number) {
   );
 
   const reset = useCallback(() => {
+    textGeneration.current += 1;
     clearTimeout(timer.current);
     setWaiting(false);
     setHits([]);

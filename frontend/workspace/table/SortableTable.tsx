@@ -1,4 +1,4 @@
-import { type ReactNode, useMemo, useState } from "react";
+import { isValidElement, type ReactNode, useMemo, useState } from "react";
 import { isRecord } from "../../foundation/jsonRecord";
 import { Tooltip } from "../../foundation/Tooltip";
 import { valueAtPath } from "../records/recordPaths";
@@ -17,6 +17,10 @@ export interface TableColumn<Row> {
   render?: (value: unknown, row: Row) => ReactNode;
   /** Shown as a full-width line under the row instead of as a column. */
   fullSpan?: boolean;
+  /** For values that are records: the field of the record (a dotted path) shown and sorted by. */
+  display_key?: string;
+  /** The value is an element the rows carry ready-made (a link, a mark): shown as it is, never sorted as text. */
+  is_element?: boolean;
 }
 
 export interface SortableTableProps<Row> {
@@ -31,6 +35,18 @@ export interface SortableTableProps<Row> {
 
 const isEmpty = (value: unknown) => value === null || value === undefined || value === "";
 
+/** What a column shows of a row, before `render`: the value at its key, or its record's `display_key` field. */
+function shownValue<Row>(column: TableColumn<Row>, row: Row): unknown {
+  const value = valueAtPath(row, column.key);
+  return column.display_key && isRecord(value) ? valueAtPath(value, column.display_key) : value;
+}
+
+/** A value as a cell or line shows it: an element as it is, else as text; nothing when empty. */
+function plainContent<Row>(column: TableColumn<Row>, value: unknown): ReactNode {
+  if (column.is_element && isValidElement(value)) return value;
+  return isEmpty(value) || isRecord(value) ? null : String(value);
+}
+
 /** A table sorted by pressing its headers; reports and administration pages share it. */
 export function SortableTable<Row extends object>({
   columns,
@@ -42,12 +58,20 @@ export function SortableTable<Row extends object>({
   lockedDocs = {},
 }: SortableTableProps<Row>) {
   const [sort, setSort] = useState<SortState | null>(initialSort);
-  const sorted = useMemo(() => sortRows(rows, sort), [rows, sort]);
+  // A column sorts by what it shows; an element column has no text to sort by.
+  const sorted = useMemo(() => {
+    const byKey = new Map(columns.map((column) => [column.key, column]));
+    return sortRows(rows, sort, (row, key) => {
+      const column = byKey.get(key);
+      if (!column) return valueAtPath(row, key);
+      return column.is_element ? undefined : shownValue(column, row);
+    });
+  }, [rows, sort, columns]);
   const plain = columns.filter((column) => !column.fullSpan);
   const spans = columns.filter((column) => column.fullSpan);
 
   const cell = (column: TableColumn<Row>, row: Row): ReactNode => {
-    const value = valueAtPath(row, column.key);
+    const value = shownValue(column, row);
     if (column.type === "icon_lock") {
       const id = (row as Record<string, unknown>)._id;
       return id != null && String(id) in lockedDocs ? <LockIcon /> : null;
@@ -56,7 +80,7 @@ export function SortableTable<Row extends object>({
     if (isRecord(value) && typeof value.tag_color === "string") {
       return <span className={`os-tag os-tag--${value.tag_color}`}>{String(value.label ?? "")}</span>;
     }
-    return isEmpty(value) ? null : String(value);
+    return plainContent(column, value);
   };
 
   if (rows.length === 0) return <p className="os-table__empty">empty</p>;
@@ -97,12 +121,12 @@ export function SortableTable<Row extends object>({
         {sorted.map((row, index) => {
           const key = String(valueAtPath(row, rowKey) ?? index);
           const cells = plain.map((column) => cell(column, row));
-          const lines = spans
-            .map((column) => {
-              const value = valueAtPath(row, column.key);
-              return isEmpty(value) ? null : column.render ? column.render(value, row) : String(value);
-            })
-            .filter((line) => line !== null);
+          const lines = spans.flatMap((column) => {
+            const value = shownValue(column, row);
+            if (isEmpty(value)) return [];
+            const content = column.render ? column.render(value, row) : plainContent(column, value);
+            return content === null ? [] : [{ key: column.key, content }];
+          });
           const onlyLines = lines.length > 0 && cells.every((content) => content === null);
           const press = onRowClick ? () => onRowClick(row) : undefined;
           const rowClass = `os-table__row${press ? " os-table__row--pressable" : ""}`;
@@ -118,7 +142,13 @@ export function SortableTable<Row extends object>({
             ),
             lines.length > 0 && (
               <tr key={`${key}:span`} className={`${rowClass} os-table__span`} onClick={press}>
-                <td colSpan={plain.length || 1}>{lines}</td>
+                <td colSpan={plain.length || 1}>
+                  {lines.map((line) => (
+                    <span key={line.key} className="os-table__span-part">
+                      {line.content}
+                    </span>
+                  ))}
+                </td>
               </tr>
             ),
           ];

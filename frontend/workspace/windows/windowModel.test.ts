@@ -216,19 +216,26 @@ describe("moving documents between slots and boxes", () => {
         _preloadedInitialData: edited.initialData,
       },
     });
+    // Shown all along, so live updates reached it: no fetch again.
+    expect(one.floats[0]?.payload).not.toHaveProperty("_preloadedStale");
     const none = setDockCapacity(one, 0, context).state;
     expect(where(none)).toEqual({ left: null, right: null, floating: ["r", "l"] });
     expect(none.floats[1]).toMatchObject({ title: "L-1", payload: { _preloadedData: leftLoaded.data } });
   });
 
-  it("minimising a floating document keeps its unsaved edits for when it is restored", () => {
+  it("minimising a floating document keeps its unsaved edits for when it is restored, to be fetched again", () => {
     const context = contextAt(0, { r: edited });
     const open = openBox(emptyWindowState(0), { entity: "order", documentId: "r" }, context).state;
     const minimised = minimizeFloat(open, "r", null, context).state;
     const restored = restoreFloat(minimised, "r").state;
     expect(restored.floats[0]).toMatchObject({
       minimized: false,
-      payload: { _id: "r", _preloadedData: edited.data, _preloadedInitialData: edited.initialData },
+      payload: {
+        _id: "r",
+        _preloadedData: edited.data,
+        _preloadedInitialData: edited.initialData,
+        _preloadedStale: true,
+      },
     });
     // A box whose content never loaded has nothing to keep.
     expect(minimizeFloat(open, "r", null, contextAt(0)).state.floats[0]?.payload).toEqual(
@@ -276,7 +283,11 @@ describe("moving documents between slots and boxes", () => {
       titleClass: "title-order",
     });
     expect(where(state)).toEqual({ left: null, right: "r", floating: ["l"] });
-    expect(state.floats[0]).toMatchObject({ minimized: true, titleClass: "title-order" });
+    expect(state.floats[0]).toMatchObject({
+      minimized: true,
+      titleClass: "title-order",
+      payload: { _preloadedData: leftLoaded.data, _preloadedStale: true },
+    });
     expect([sounds, raise]).toEqual([["minimise"], null]);
   });
 

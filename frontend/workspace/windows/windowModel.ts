@@ -259,22 +259,31 @@ export function openFromLeft(
   return cascadeOpen(state, entity, documentId, context, { useLeftSlot: false });
 }
 
+/**
+ * Marks what a payload carries of its record as kept while the box is minimised: live
+ * updates reach only shown boxes, so the box fetches its record again when it shows.
+ */
+function keptWhileMinimised(payload: Rec): Rec {
+  return payload._preloadedData === undefined ? payload : { ...payload, _preloadedStale: true };
+}
+
 function floatFromDock(
   entry: DockEntry,
   context: TransitionContext,
   options: { minimized: boolean; titleClass: string | null; zIndex: number; initialPos?: BoxPosition },
 ): FloatEntry {
   const loaded = loadedOf(entry, context);
+  const payload = withoutUndefined({
+    _id: entry.documentId,
+    _preloadedData: loaded.data,
+    _preloadedBoxConfig: loaded.boxConfig,
+    _preloadedInitialData: loaded.initialData,
+  });
   return withoutUndefined({
     id: entry.documentId,
     title: firstText(loaded.data?.document_title, loaded.data?.document_number) ?? entry.entity,
     kind: entry.entity,
-    payload: withoutUndefined({
-      _id: entry.documentId,
-      _preloadedData: loaded.data,
-      _preloadedBoxConfig: loaded.boxConfig,
-      _preloadedInitialData: loaded.initialData,
-    }),
+    payload: options.minimized ? keptWhileMinimised(payload) : payload,
     minimized: options.minimized,
     zIndex: options.zIndex,
     titleClass: options.titleClass,
@@ -413,7 +422,7 @@ export function closeFloat(state: WindowState, id: string): Transition {
 /**
  * Minimises a floating box. A minimised box has no content, so a document box keeps what
  * its content held (the record with its unsaved edits, configuration and baseline) in its
- * payload, and shows it again unchanged when restored.
+ * payload; restored, it shows that and fetches the record again, its edits kept on top.
  */
 export function minimizeFloat(
   state: WindowState,
@@ -435,7 +444,7 @@ export function minimizeFloat(
   return {
     state: updateBox(state, id, (found) => ({
       ...found,
-      payload,
+      payload: keptWhileMinimised(payload),
       minimized: true,
       titleClass: titleClass === undefined ? found.titleClass : titleClass,
     })),

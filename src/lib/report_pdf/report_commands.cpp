@@ -140,7 +140,7 @@ CommandResult ReportExports::export_pdf(const nlohmann::json& args, platform::Fi
                            random_document_id()},
                           width, height);
   const std::size_t pages = staged.size() + images.size();
-  const auto page_built = [&](std::size_t page, Outcome added) -> Outcome {
+  const auto page_built = [&](std::size_t page, const Outcome& added) -> Outcome {
     if (!added) return fail("page " + std::to_string(page) + ": " + added.error());
     events.emit(kExportProgressEvent, {{"page", page}, {"pages", pages}});
     return succeeded();

@@ -40,16 +40,22 @@ WebrtcbinIceServers webrtcbin_ice_servers(const std::vector<IceServer>& servers)
   for (const auto& server : servers) {
     for (const auto& url : server.urls) {
       if (auto address = after_scheme(url, "stun")) {
-        if (!mapped.stun_server) mapped.stun_server = "stun://" + *address;
+        if (mapped.stun_server)
+          mapped.unused_urls.push_back(url);
+        else
+          mapped.stun_server = "stun://" + *address;
         continue;
       }
+      bool used = false;
       for (std::string_view scheme : {"turns", "turn"}) {
         auto address = after_scheme(url, scheme);
         if (!address) continue;
         mapped.turn_servers.push_back(std::string(scheme) + "://" + percent_encode(server.username) + ":" +
                                       percent_encode(server.credential) + "@" + *address);
+        used = true;
         break;
       }
+      if (!used) mapped.unused_urls.push_back(url);
     }
   }
   return mapped;

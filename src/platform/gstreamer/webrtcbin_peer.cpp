@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/gstreamer/webrtcbin_candidates.h"
 #include "platform/gstreamer/webrtcbin_ice_servers.h"
 #include "platform/gstreamer/webrtcbin_loopback.h"
 #include "platform/peer_connection.h"
@@ -187,6 +188,7 @@ class WebrtcbinPeer final : public PeerConnection {
     g_object_set(webrtc_, "bundle-policy", GST_WEBRTC_BUNDLE_POLICY_MAX_BUNDLE, nullptr);
 
     const auto servers = webrtcbin_ice_servers(options.ice_servers);
+    unused_ice_server_urls_ = servers.unused_urls;
     if (servers.stun_server) g_object_set(webrtc_, "stun-server", servers.stun_server->c_str(), nullptr);
     for (const auto& turn : servers.turn_servers) {
       gboolean added = FALSE;
@@ -301,9 +303,15 @@ class WebrtcbinPeer final : public PeerConnection {
     const unsigned mline = candidate.sdp_mline_index.value_or(0);
     std::string_view text = candidate.candidate;
     if (text.starts_with("a=")) text.remove_prefix(2);
+    // This webrtcbin (GStreamer 1.22; add-ice-candidate-full and its promise came with
+    // 1.24) answers nothing about a candidate and drops one it cannot use with a log
+    // line only: such a candidate is refused here, with the reason.
+    if (auto usable = check_remote_candidate(text, mline, media_lines()); !usable) return usable;
     g_signal_emit_by_name(webrtc_, "add-ice-candidate", mline, std::string(text).c_str());
     return succeeded();
   }
+
+  const std::vector<std::string>& unused_ice_server_urls() const override { return unused_ice_server_urls_; }
 
   void close() override {
     {
@@ -332,6 +340,15 @@ class WebrtcbinPeer final : public PeerConnection {
     return gst_caps_from_string(
         "application/x-rtp,media=video,encoding-name=H264,payload=102,clock-rate=90000,"
         "packetization-mode=(string)1,level-asymmetry-allowed=(string)1");
+  }
+
+  // One media line per transceiver.
+  unsigned media_lines() {
+    GArray* transceivers = nullptr;
+    g_signal_emit_by_name(webrtc_, "get-transceivers", &transceivers);
+    const unsigned count = transceivers ? transceivers->len : 0;
+    if (transceivers) g_array_unref(transceivers);
+    return count;
   }
 
   bool is_closed() {
@@ -379,6 +396,7 @@ class WebrtcbinPeer final : public PeerConnection {
   std::vector<gulong> handlers_;
   std::shared_ptr<TrackGate> gate_ = std::make_shared<TrackGate>();
   StepReplies replies_;
+  std::vector<std::string> unused_ice_server_urls_;
 };
 
 }  // namespace

@@ -91,6 +91,7 @@ TEST(DroppedFiles, PayloadCarriesTheContentAsBase64) {
   EXPECT_EQ(file_drop_payload(drop).dump(),
             R"({"files":[{"name":"a.txt","type":"text/plain","lastModified":1700000000000,"data":"aGk="}],)"
             R"("refused":[{"name":"big.iso","reason":"too large"}]})");
+  EXPECT_EQ(file_drop_payload(FileDrop{}, DropPoint{635, 400}).dump(), R"({"files":[],"refused":[],"x":635,"y":400})");
 }
 
 TEST(DroppedFiles, OnlyLocalFileAddressesBecomePaths) {

@@ -29,22 +29,27 @@ void FileDropTarget::on_data_received(GtkWidget*, GdkDragContext* context, gint,
   g_strfreev(uris);
 }
 
+// drag-drop's values: the widget, the drag context, x and y in the widget, the time.
 gboolean FileDropTarget::on_drop_emitted(GSignalInvocationHint*, guint count, const GValue* values, gpointer self) {
   auto* target = static_cast<FileDropTarget*>(self);
-  if (count >= 2 && g_value_get_object(&values[0]) == target->view_)
-    target->dropped(GDK_DRAG_CONTEXT(g_value_get_object(&values[1])));
+  if (count >= 4 && g_value_get_object(&values[0]) == target->view_)
+    target->dropped(GDK_DRAG_CONTEXT(g_value_get_object(&values[1])),
+                    DropPoint{g_value_get_int(&values[2]), g_value_get_int(&values[3])});
   return TRUE;  // stay installed
 }
 
-void FileDropTarget::dropped(GdkDragContext* context) {
+void FileDropTarget::dropped(GdkDragContext* context, DropPoint at) {
   if (!context_ || context_.get() != context) return;
   auto paths = local_paths_from_uris(uris_);
   context_.reset();
   uris_.clear();
   // Sent even when nothing could be read: the page holds its drop event until it hears.
+  // With the point, as WebKit may accept the drag for itself before the page has seen it
+  // and then dispatch no drop: the page delivers the files there instead.
   // Read on the reader's thread, never waited for here: a slow drop leaves the window free.
-  reader_.post(
-      [this, paths = std::move(paths)] { events_.emit(kFileDropEvent, file_drop_payload(read_dropped_files(paths))); });
+  reader_.post([this, paths = std::move(paths), at] {
+    events_.emit(kFileDropEvent, file_drop_payload(read_dropped_files(paths), at));
+  });
 }
 
 }  // namespace quorvel::platform::gtk

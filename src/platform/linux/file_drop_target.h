@@ -13,6 +13,7 @@
 
 #include "base/event_sink.h"
 #include "base/serial_worker.h"
+#include "platform/file_drop.h"
 #include "platform/linux/gobject_ptr.h"
 
 namespace quorvel::platform::gtk {
@@ -31,7 +32,7 @@ class FileDropTarget {
   static void on_data_received(GtkWidget*, GdkDragContext* context, gint, gint, GtkSelectionData* data, guint, guint,
                                gpointer self);
   static gboolean on_drop_emitted(GSignalInvocationHint*, guint count, const GValue* values, gpointer self);
-  void dropped(GdkDragContext* context);
+  void dropped(GdkDragContext* context, DropPoint at);
 
   GtkWidget* view_;  // owned by the window; this target goes first
   EventSink& events_;

@@ -73,6 +73,7 @@ class GtkShell final : public Shell, public WindowControl, public ProcessControl
     if (window_) gtk_window_present(GTK_WINDOW(window_));
   }
   Outcome start_dragging() override;
+  void enable_webgl() override;
 
   // ProcessControl
   void restart() override {
@@ -139,7 +140,7 @@ GtkWidget* GtkShell::create_window() {
 
 WebKitWebView* GtkShell::create_web_view(WebKitWebContext* context, WebKitUserContentManager* manager) {
   GObjectPtr<WebKitSettings> settings(webkit_settings_new());
-  // Compositing buys nothing for this UI and costs ~70 MB.
+  // Compositing buys nothing for most of this UI and costs memory; the map turns it on.
   webkit_settings_set_hardware_acceleration_policy(settings.get(), WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   webkit_settings_set_enable_developer_extras(settings.get(), FALSE);
   webkit_settings_set_javascript_can_open_windows_automatically(settings.get(), FALSE);
@@ -196,6 +197,17 @@ Outcome GtkShell::start_dragging() {
   gtk_window_begin_move_drag(GTK_WINDOW(window_), static_cast<gint>(press.button), static_cast<gint>(press.x_root),
                              static_cast<gint>(press.y_root), press.time);
   return succeeded();
+}
+
+// WebKitGTK 2.50 draws a WebGL canvas only in accelerated compositing mode: without it the
+// context works (it even reads its pixels back) but the page shows the canvas black. The
+// policy takes effect on the live page; once the page has entered compositing mode, WebKit
+// keeps it (and its memory) even if the policy goes back, so there is no way back offered.
+void GtkShell::enable_webgl() {
+  if (!view_) return;
+  WebKitSettings* settings = webkit_web_view_get_settings(view_);
+  if (webkit_settings_get_hardware_acceleration_policy(settings) != WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS)
+    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS);
 }
 
 gboolean GtkShell::decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,

@@ -3,6 +3,7 @@
 // covered parts of the window hold real pixels. A steady 50 ms timer stands in for
 // "frame arrived": the stream never takes more than 20 pictures a second, so
 // polling faster would only feed frames to the thinning.
+#include "base/deadline_call.h"
 #include "base/os_error.h"
 #include "platform/linux/pixel_layout.h"
 #include "platform/window_capture.h"
@@ -17,11 +18,11 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
-#include <future>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <thread>
 
 #include <X11/Xatom.h>
@@ -87,6 +88,8 @@ class XErrorTrap {
     return true;
   }
 
+  static bool active_on_this_thread() { return current_ != nullptr; }
+
  private:
   static thread_local XErrorTrap* current_;
 
@@ -100,7 +103,14 @@ thread_local XErrorTrap* XErrorTrap::current_ = nullptr;
 
 int on_x_error(Display* display, XErrorEvent* event) {
   if (XErrorTrap::record(display, *event)) return 0;
-  const XErrorHandler outer = outer_handler;
+  XErrorHandler outer = outer_handler;
+  // The first trap installs this handler a moment before it notes the one it replaced
+  // (under the trap mutex): an error of another connection in that moment waits for it
+  // rather than being lost.
+  if (!outer && !XErrorTrap::active_on_this_thread()) {
+    const std::lock_guard lock(trap_mutex);
+    outer = outer_handler;
+  }
   return outer ? outer(display, event) : 0;
 }
 
@@ -247,17 +257,72 @@ Result<bool> grab_frame(Display* display, Window window, ShmImage& image) {
   return true;
 }
 
+// Redirects the window off-screen where the X server composites, for the capture's
+// lifetime: without it, covered parts just read as the screen shows them.
+class CompositeRedirect {
+ public:
+  CompositeRedirect(Display* display, Window window) : display_(display), window_(window) {
+    int event_base = 0, error_base = 0;
+    redirected_ = XCompositeQueryExtension(display_, &event_base, &error_base);
+    if (!redirected_) return;
+    const XErrorTrap trap(display_);
+    XCompositeRedirectWindow(display_, window_, CompositeRedirectAutomatic);
+  }
+  ~CompositeRedirect() {
+    if (!redirected_) return;
+    const XErrorTrap trap(display_);
+    XCompositeUnredirectWindow(display_, window_, CompositeRedirectAutomatic);
+  }
+  CompositeRedirect(const CompositeRedirect&) = delete;
+  CompositeRedirect& operator=(const CompositeRedirect&) = delete;
+
+ private:
+  Display* display_;
+  Window window_;
+  bool redirected_ = false;
+};
+
+// What a capture needs before its first grab. Released in reverse: the consumer first,
+// the display connection last.
+struct PreparedCapture {
+  DisplayRef display;
+  Window window = 0;
+  std::unique_ptr<CompositeRedirect> redirect;
+  std::unique_ptr<ShmImage> image;
+  std::unique_ptr<FrameConsumer> consumer;
+};
+
+// Opens the capture's own display connection; this is where a display that does not
+// answer would hold the caller, so it runs under a deadline.
+Result<PreparedCapture> prepare_capture(Window window, const FrameConsumerFactory& make_consumer) {
+  PreparedCapture prepared;
+  prepared.window = window;
+  prepared.display.reset(XOpenDisplay(nullptr));
+  Display* display = prepared.display.get();
+  if (!display) return fail("Unable to open the X display");
+  if (!XShmQueryExtension(display)) return fail("The X server has no MIT-SHM extension");
+  auto attributes = window_attributes(display, window);
+  if (!attributes) return fail(attributes.error());
+  prepared.redirect = std::make_unique<CompositeRedirect>(display, window);
+  prepared.image = std::make_unique<ShmImage>();
+  if (auto fitted = prepared.image->fit(display, attributes.value()); !fitted) return fail(fitted.error());
+  auto consumer = make_consumer();
+  if (!consumer) return fail(consumer.error());
+  prepared.consumer = std::move(consumer).value();
+  return prepared;
+}
+
 class X11WindowCapture final : public WindowCapture {
  public:
   ~X11WindowCapture() override { stop(); }
 
-  Outcome start(Window window, FrameConsumerFactory make_consumer) {
-    auto started = std::make_shared<std::promise<Outcome>>();
-    auto reported = started->get_future();
-    thread_ = std::thread([this, window, make_consumer = std::move(make_consumer), started]() mutable {
-      run(window, make_consumer, *started);
-    });
-    return reported.get();
+  Outcome start(PreparedCapture prepared) {
+    try {
+      thread_ = std::thread([this, prepared = std::move(prepared)]() mutable { run(prepared); });
+    } catch (const std::system_error& error) {
+      return fail(std::string("Unable to start the capture thread: ") + error.what());
+    }
+    return succeeded();
   }
 
   void stop() override {
@@ -270,27 +335,19 @@ class X11WindowCapture final : public WindowCapture {
   }
 
  private:
-  void run(Window window, FrameConsumerFactory& make_consumer, std::promise<Outcome>& started) {
-    DisplayRef display(XOpenDisplay(nullptr));
-    if (!display) return started.set_value(fail("Unable to open the X display"));
-    if (!XShmQueryExtension(display.get())) return started.set_value(fail("The X server has no MIT-SHM extension"));
-    auto attributes = window_attributes(display.get(), window);
-    if (!attributes) return started.set_value(fail(attributes.error()));
-
-    int event_base = 0, error_base = 0;
-    const bool composite = XCompositeQueryExtension(display.get(), &event_base, &error_base);
-    if (composite) {
-      // Without redirection, covered parts just read as the screen shows them.
-      const XErrorTrap trap(display.get());
-      XCompositeRedirectWindow(display.get(), window, CompositeRedirectAutomatic);
+  // An exception here would end the whole process; it ends only the capture, reported
+  // like a window that can no longer be grabbed.
+  void run(PreparedCapture& prepared) {
+    try {
+      grab_until_halted(prepared);
+    } catch (const std::exception& error) {
+      prepared.consumer->on_capture_failed(std::string("The capture thread failed: ") + error.what());
+    } catch (...) {
+      prepared.consumer->on_capture_failed("The capture thread failed");
     }
+  }
 
-    ShmImage image;
-    if (auto fitted = image.fit(display.get(), attributes.value()); !fitted) return started.set_value(fitted);
-    auto consumer = make_consumer();
-    if (!consumer) return started.set_value(fail(consumer.error()));
-    started.set_value(succeeded());
-
+  void grab_until_halted(PreparedCapture& prepared) {
     // Ticks keep a fixed rate, like a compositor's frame clock, and a frame carries its
     // tick: a late wake-up then neither pushes every later frame back nor brings two
     // frames closer than the period. After a stall of more than a period the clock
@@ -300,27 +357,22 @@ class X11WindowCapture final : public WindowCapture {
     for (;;) {
       {
         std::unique_lock lock(mutex_);
-        if (wake_.wait_until(lock, tick, [this] { return halt_; })) break;
+        if (wake_.wait_until(lock, tick, [this] { return halt_; })) return;
       }
       const auto arrival = tick;
       tick = std::max(tick + kFramePeriod, std::chrono::steady_clock::now());
-      auto grabbed = grab_frame(display.get(), window, image);
+      auto grabbed = grab_frame(prepared.display.get(), prepared.window, *prepared.image);
       if (!grabbed) {
         // A failed grab is retried at the next tick; a window that stays ungrabbable ends the capture.
         if (++failures_in_a_row < kGrabFailureLimit) continue;
-        consumer.value()->on_capture_failed(std::to_string(kGrabFailureLimit) +
-                                            " grabs in a row failed, the last: " + grabbed.error());
-        break;
+        prepared.consumer->on_capture_failed(std::to_string(kGrabFailureLimit) +
+                                             " grabs in a row failed, the last: " + grabbed.error());
+        return;
       }
       failures_in_a_row = 0;
       if (!grabbed.value()) continue;
-      GrabbedFrame frame(image);
-      if (!consumer.value()->on_frame(arrival, frame)) break;
-    }
-    consumer.value().reset();
-    if (composite) {
-      const XErrorTrap trap(display.get());
-      XCompositeUnredirectWindow(display.get(), window, CompositeRedirectAutomatic);
+      GrabbedFrame frame(*prepared.image);
+      if (!prepared.consumer->on_frame(arrival, frame)) return;
     }
   }
 
@@ -338,21 +390,31 @@ Outcome check_capturable_handle(const WindowHandle& window) {
   return succeeded();
 }
 
-bool window_passes_capture_preflight(const WindowHandle& window) {
-  DisplayRef display(XOpenDisplay(nullptr));
-  if (!display) return false;
+Result<bool> window_passes_capture_preflight(const WindowHandle& window, std::chrono::milliseconds deadline) {
   const auto id = static_cast<Window>(window.native_id);
-  auto attributes = window_attributes(display.get(), id);
-  if (!attributes || attributes.value().map_state != IsViewable || attributes.value().override_redirect) return false;
-  return has_readable_size(display.get(), id) && has_normal_window_type(display.get(), id);
+  return call_with_deadline<bool>(
+      [id]() -> Result<bool> {
+        DisplayRef display(XOpenDisplay(nullptr));
+        if (!display) return false;
+        auto attributes = window_attributes(display.get(), id);
+        if (!attributes || attributes.value().map_state != IsViewable || attributes.value().override_redirect)
+          return false;
+        return has_readable_size(display.get(), id) && has_normal_window_type(display.get(), id);
+      },
+      deadline, "Checking the app window");
 }
 
 Result<std::unique_ptr<WindowCapture>> start_window_capture(const WindowHandle& window,
-                                                            FrameConsumerFactory make_consumer) {
+                                                            FrameConsumerFactory make_consumer,
+                                                            std::chrono::milliseconds deadline) {
   if (auto usable = check_capturable_handle(window); !usable) return fail(usable.error());
+  const auto id = static_cast<Window>(window.native_id);
+  auto prepared = call_with_deadline<PreparedCapture>(
+      [id, make_consumer = std::move(make_consumer)] { return prepare_capture(id, make_consumer); }, deadline,
+      "Setting up the capture");
+  if (!prepared) return fail(prepared.error());
   auto capture = std::make_unique<X11WindowCapture>();
-  if (auto started = capture->start(static_cast<Window>(window.native_id), std::move(make_consumer)); !started)
-    return fail(started.error());
+  if (auto started = capture->start(std::move(prepared).value()); !started) return fail(started.error());
   return std::unique_ptr<WindowCapture>(std::move(capture));
 }
 

@@ -49,6 +49,12 @@ std::filesystem::path user_cache_dir() {
   return xdg_base("XDG_CACHE_HOME", home() / ".cache") / std::string(config::kIdentifier);
 }
 
+std::filesystem::path user_runtime_dir() {
+  const char* value = std::getenv("XDG_RUNTIME_DIR");
+  if (value && *value == '/') return std::filesystem::path(value) / std::string(config::kIdentifier);
+  return user_cache_dir();
+}
+
 std::filesystem::path user_config_dir() { return xdg_base("XDG_CONFIG_HOME", home() / ".config") / "quorvel"; }
 
 Outcome create_private_folder(const std::filesystem::path& folder) {

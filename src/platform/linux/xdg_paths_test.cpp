@@ -47,6 +47,15 @@ TEST(UserPaths, WithoutHomeTheHomeComesFromThePasswordDatabaseNotTmp) {
   EXPECT_EQ(user_data_dir(), account_home / ".local/share/com.brenmark.quorvel");
 }
 
+TEST(UserPaths, TheRuntimeFolderFallsBackToTheCacheFolder) {
+  const ScopedVariable runtime("XDG_RUNTIME_DIR", "/run/user/1234"), cache("XDG_CACHE_HOME", "/home/u/.cache");
+  EXPECT_EQ(user_runtime_dir(), "/run/user/1234/com.brenmark.quorvel");
+  const ScopedVariable unset("XDG_RUNTIME_DIR", nullptr);
+  EXPECT_EQ(user_runtime_dir(), "/home/u/.cache/com.brenmark.quorvel");
+  const ScopedVariable relative("XDG_RUNTIME_DIR", "run");
+  EXPECT_EQ(user_runtime_dir(), "/home/u/.cache/com.brenmark.quorvel");
+}
+
 TEST(UserPaths, OurFoldersAreTheUsersAlone) {
   const quorvel::testing::TempFolder temp;
   const auto folder = temp.path() / "share" / "com.brenmark.quorvel";

@@ -153,12 +153,14 @@ class TimedReads final : public platform::FrameConsumer {
 void capture_times() {
   platform::testing::X11TestWindow window(1600, 1000);
   TimedReads* consumer = nullptr;
-  auto capture =
-      platform::start_window_capture(window.handle(), [&]() -> Result<std::unique_ptr<platform::FrameConsumer>> {
+  auto capture = platform::start_window_capture(
+      window.handle(),
+      [&]() -> Result<std::unique_ptr<platform::FrameConsumer>> {
         auto made = std::make_unique<TimedReads>();
         consumer = made.get();
         return std::unique_ptr<platform::FrameConsumer>(std::move(made));
-      });
+      },
+      std::chrono::seconds(10));
   if (!capture) {
     std::printf("capture unavailable: %s\n", capture.error().c_str());
     return;

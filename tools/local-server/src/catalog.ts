@@ -26,6 +26,12 @@ export interface EntityDefinition {
   search_blob: string[];
   /** Dotted path to the record that is this record's parent (for picker searches). */
   parent_key?: string;
+  /**
+   * The parent's list that lists records of this entity: `key` names it, `row_keys` the
+   * fields its rows carry besides `_id` and `document_entity`. A record saved for the first
+   * time joins the front of its parent's list.
+   */
+  parent_list?: { key: string; row_keys: string[] };
   /** Record keys holding a reference to a record of another entity. */
   references: Record<string, string>;
   /** Keys copied when a record of this entity is stored as a reference in another. */
@@ -181,6 +187,11 @@ function checkEntity(definition: EntityDefinition): EntityDefinition {
   const where = `entity ${definition.entity}`;
   checkIdentifier(definition.entity, where);
   if (definition.parent_key) checkPath(definition.parent_key, where);
+  if (definition.parent_list) {
+    if (!definition.parent_key) throw new Error(`${where}: a parent_list needs a parent_key`);
+    checkIdentifier(definition.parent_list.key, where);
+    for (const key of definition.parent_list.row_keys) checkIdentifier(key, where);
+  }
   return {
     ...definition,
     references: definition.references ?? {},

@@ -22,6 +22,7 @@ import { LookupService } from "./lookups/service.ts";
 import { registerAttachmentRoutes } from "./routes/attachments.ts";
 import { registerAuthRoutes } from "./routes/auth.ts";
 import { registerDocumentRoutes } from "./routes/documents.ts";
+import { registerLocationRoutes } from "./routes/locations.ts";
 import { registerReportRoutes } from "./routes/reports.ts";
 import { registerUserListRoutes } from "./routes/userLists.ts";
 import { registerWorkspaceRoutes } from "./routes/workspace.ts";
@@ -86,6 +87,7 @@ export async function startServer(settings: Settings): Promise<RunningServer> {
   registerUserListRoutes(services);
   registerZoneRoutes(services);
   registerReportRoutes(services);
+  registerLocationRoutes(services);
   registerAttachmentRoutes(services, settings);
   const administration = startAdministration(services, settings.dataDir, settings.admin);
 

@@ -329,6 +329,49 @@ describe("record changes", () => {
   });
 });
 
+describe("a new record in its parent's list", () => {
+  test("a location's first save puts it at the front of its company's locations, pushed to open boxes", async () => {
+    const other = await join(sales);
+    const { results } = await admin.ok("api/getLookup", { lookup: { lookup_entity: "company" } });
+    const company = await admin.ok("api/crudFetch", { document_id: results.hits[0]._id, entity: "company" });
+    const { document_id } = await admin.ok("api/crudFetchId", {
+      entity: "location",
+      document: { location_company: company._id, location_purpose: "shipping" },
+    });
+    const fresh = await admin.ok("api/crudFetch", { document_id, entity: "location" });
+    const { box_config: _, ...location } = fresh;
+    const saved = await admin.ok("api/crudEdit", {
+      document: { ...location, location_name: "North Yard", location_city: "Tulsa" },
+    });
+
+    const prepend = await other.next("emitWorkspacePrepend", (p) => p.workspaceId === company._id);
+    assert.deepEqual(prepend, {
+      workspaceId: company._id,
+      prependKey: "company_locations",
+      prependValue: {
+        _id: document_id,
+        document_entity: "location",
+        location_name: "North Yard",
+        location_purpose: "shipping",
+        location_city: "Tulsa",
+      },
+      dirty: false,
+    });
+    const patch = await other.next("emitWorkspacePatch", (p) => p.workspaceId === company._id);
+    assert.deepEqual(patch.patch, { document_revision: company.document_revision + 1 });
+    const stored = await admin.ok("api/crudFetch", { document_id: company._id, entity: "company" });
+    assert.deepEqual(stored.company_locations, [prepend.prependValue, ...company.company_locations]);
+
+    // A later save of the location lists it no second time.
+    const { box_config: __, ...again } = saved.document;
+    await admin.ok("api/crudEdit", { document: { ...again, location_name: "North Yard 2" } });
+    await other.next("emitWorkspacePatch", (p) => p.workspaceId === document_id);
+    assert.ok(!other.names().includes("emitWorkspacePrepend"));
+    const after = await admin.ok("api/crudFetch", { document_id: company._id, entity: "company" });
+    assert.equal(after.company_locations.length, company.company_locations.length + 1);
+  });
+});
+
 describe("pop-up lists, counters and instructions", () => {
   test("a seen link lowers the user's count and reaches the user's other windows", async () => {
     const live = await join(sales);

@@ -23,6 +23,8 @@ export interface CardViewProps {
   trail?: ReactNode;
   /** A removed row shows only its header. */
   hideBody?: boolean;
+  /** The card is being dragged to another box. */
+  dragging?: boolean;
 }
 
 /** A record as a card: header items left and right, then its fields in 4 columns (2 when narrow) and inner tables. */
@@ -38,6 +40,7 @@ export function CardView(props: CardViewProps) {
     lead,
     trail,
     hideBody = false,
+    dragging = false,
   } = props;
   const { diff } = useDocumentViewScope();
   const cells = Array.isArray(schema.card_sections) ? schema.card_sections.filter(isRecord) : [];
@@ -47,9 +50,10 @@ export function CardView(props: CardViewProps) {
   const headerClass = headerMark === "removed" ? " dv-card--removed" : headerMark ? " dv-card--added" : "";
   return (
     <div
-      className={`dv-card${headerClass}${opened ? " dv-card--opened" : ""}${hideBody ? " dv-card--inactive" : ""}`}
+      className={`dv-card${headerClass}${opened ? " dv-card--opened" : ""}${hideBody ? " dv-card--inactive" : ""}${dragging ? " dv-card--dragging" : ""}`}
       data-mark={headerMark}
       data-opened={opened || undefined}
+      data-dragging={dragging || undefined}
     >
       <div className="dv-card__head">
         {lead}

@@ -188,6 +188,22 @@ describe("document view, editable", { timeout: 15_000 }, () => {
     expect(onEdit).toHaveBeenLastCalledWith("payments", [added[1]]);
   });
 
+  it("reads and writes a dotted key in the nested record, with its other fields kept", async () => {
+    const user = userEvent.setup();
+    const { onEdit } = renderView({
+      initial: { _id: "o1", billing: { city: "Tulsa", zip: "74101" } },
+      schema: {
+        sections: [{ section_type: "text_fragment", section_key: "billing.city", section_label: "City" }],
+      },
+    });
+    const city = screen.getByRole("textbox", { name: "City" }) as HTMLInputElement;
+    expect(city.value).toBe("Tulsa");
+    await user.type(city, "!");
+    expect(onEdit).toHaveBeenLastCalledWith("billing", { city: "Tulsa!", zip: "74101" });
+    expect(city.value).toBe("Tulsa!");
+    expect(onEdit).not.toHaveBeenCalledWith("billing.city", expect.anything());
+  });
+
   it("edits a card's field into its row, shows the computed amount and toggles removal", async () => {
     const user = userEvent.setup();
     const { onEdit } = renderView();

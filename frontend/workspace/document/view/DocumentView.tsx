@@ -1,7 +1,7 @@
 import { useCallback, useMemo, useRef } from "react";
 import { isRecord, type Rec } from "../../../foundation/jsonRecord";
 import { useElementWidth } from "../../../foundation/ui/useElementWidth";
-import type { StartDrag } from "../../drag/useDocumentViewDrag";
+import type { DraggedItem, StartDrag } from "../../drag/useDocumentViewDrag";
 import type { ChangeMarks } from "./changeMarks";
 import { DocumentViewContext, type DocumentViewScope } from "./documentViewContext";
 import { SectionSlot } from "./SectionSlot";
@@ -24,6 +24,8 @@ export interface DocumentViewProps {
   /** Reports an edit of a top-level key of the record. */
   updateField: (key: string, value: unknown) => void;
   onStartDrag?: StartDrag;
+  /** What a running drag took from this document: its card shows it is being dragged. */
+  dragged?: DraggedItem | null;
 }
 
 /** A record laid out by its workspace schema: sections in 4 columns (2 in a narrow box), tabs, cards, lists. */
@@ -55,6 +57,7 @@ export function DocumentView(props: DocumentViewProps) {
             diff: props.diff,
             arraySummaries: props.arraySummaries,
             onStartDrag: props.onStartDrag,
+            dragged: props.dragged,
           }
         : null,
     [
@@ -66,6 +69,7 @@ export function DocumentView(props: DocumentViewProps) {
       props.diff,
       props.arraySummaries,
       props.onStartDrag,
+      props.dragged,
     ],
   );
 

@@ -6,7 +6,7 @@ import { exactMark } from "./changeMarks";
 import { useDocumentViewScope } from "./documentViewContext";
 import { useIsOpen } from "./useIsOpen";
 
-/** `card_fragment`: the record under the section's key as a card, or a placeholder to drop one on. */
+/** `card_fragment`: the record under the section's key as a card, or a placeholder that drags the whole document. */
 export function EmbeddedCard({ section }: { section: Rec }) {
   const scope = useDocumentViewScope();
   const isOpen = useIsOpen();
@@ -23,7 +23,10 @@ export function EmbeddedCard({ section }: { section: Rec }) {
     return (
       <div className="dv-card-field">
         {label && <span className="sw-field__label">{label}</span>}
-        <div className="dv-card dv-card--empty">
+        <div
+          className={`dv-card dv-card--empty${scope.dragged?.sourceField === key ? " dv-card--dragging" : ""}`}
+          data-dragging={scope.dragged?.sourceField === key || undefined}
+        >
           <DragHandle
             onPointerDown={(event) =>
               scope.onStartDrag?.(

@@ -3,7 +3,7 @@ import { FieldWidget, isFieldType } from "../../fields/FieldWidget";
 import type { FieldSection } from "../../fields/fieldTypes";
 import { valueAtPath } from "../../records/recordPaths";
 import { markClass, markForKey } from "./changeMarks";
-import { useDocumentViewScope } from "./documentViewContext";
+import { useDocumentViewScope, writeField } from "./documentViewContext";
 import { EmbeddedCard } from "./EmbeddedCard";
 import { FixedTable } from "./FixedTable";
 import { sectionColumns } from "./sectionLayout";
@@ -22,7 +22,7 @@ function SectionContent({ section }: { section: Rec }) {
       <FieldWidget
         section={{ ...section, section_key: key } as FieldSection}
         value={valueAtPath(scope.record, key)}
-        onChange={scope.updateField}
+        onChange={(fieldKey, value) => writeField(scope, fieldKey, value)}
         record={scope.record}
         readOnly={scope.readOnly}
       />

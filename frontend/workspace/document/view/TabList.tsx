@@ -26,6 +26,14 @@ function changeRow(
   );
 }
 
+/** Whether this row of the list is the one being dragged away (by identity, else the very row). */
+function isDraggedRow(scope: DocumentViewScope, listKey: string, row: Rec): boolean {
+  const dragged = scope.dragged;
+  if (!dragged || dragged.sourceField !== listKey) return false;
+  const id = rowIdentity(row);
+  return id === undefined ? dragged.item === row : rowIdentity(dragged.item) === id;
+}
+
 function CardList({
   schema,
   listKey,
@@ -90,6 +98,7 @@ function CardList({
             opened={isOpen(openedId)}
             lead={lead}
             hideBody={removed}
+            dragging={isDraggedRow(scope, listKey, row)}
             trail={
               !scope.readOnly &&
               schema.card_hide_remove !== true && (

@@ -1,5 +1,6 @@
 import { act, screen, waitFor } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
+import { useState } from "react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import type { Rec } from "../../../foundation/jsonRecord";
 import { renderInWorkspace } from "../../../testing/renderInWorkspace";
@@ -114,5 +115,60 @@ describe("item selector", () => {
     expect(rows.map((row) => row.name)).toEqual(["Maya Ortiz", "Old"]);
     expect(rows[0]).toMatchObject({ ref: doc, order: "SO-1", temp: true, _tempId: expect.any(String) });
     expect((search as HTMLInputElement).value).toBe("");
+  });
+});
+
+const pickedAsItself: Rec[] = [
+  { section_type: "section_tabs", section_tabs: [{ tab_label: "Related", tab_value: "related" }] },
+  {
+    section_type: "tab_fragment",
+    section_list_key: "related",
+    section_item_select: { item_select_entity: "contact", item_select_defaults: "__self" },
+    section_table_schema: {
+      section_table_columns: [{ section_key: "document_title", section_label: "Name" }],
+      section_table_removable: true,
+    },
+  },
+];
+
+/** A document view over a record it keeps itself, so edits show. */
+function EditableView({ initial }: { initial: Rec }) {
+  const [data, setData] = useState(initial);
+  return (
+    <DocumentView
+      entity="order"
+      documentId="o1"
+      data={data}
+      schema={{ sections: pickedAsItself }}
+      readOnly={false}
+      updateField={(key, value) => setData((record) => ({ ...record, [key]: value }))}
+    />
+  );
+}
+
+describe("a record picked twice as itself", () => {
+  it("makes two rows, and removing one keeps the other", async () => {
+    const user = userEvent.setup({ advanceTimers: (ms) => vi.advanceTimersByTime(ms) });
+    vi.useFakeTimers({ shouldAdvanceTime: true });
+    renderInWorkspace(<EditableView initial={{ _id: "o1", related: [] }} />, {
+      postFetch: async (path) => {
+        if (path === "api/searchMaster")
+          return { hits: [{ _id: "k1", document_model: "contact", document_title: "Maya" }] };
+        if (path === "api/selectedDocument") return { doc: { _id: "k1", document_title: "Maya Ortiz" } };
+        return {};
+      },
+    });
+    const search = screen.getByRole("textbox", { name: "Search" });
+    for (let pick = 0; pick < 2; pick++) {
+      await user.type(search, "maya");
+      await act(async () => vi.advanceTimersByTime(300));
+      await user.click(await screen.findByRole("option", { name: /Maya/ }));
+      await waitFor(() =>
+        expect(screen.getAllByRole("button", { name: "Remove row" })).toHaveLength(pick + 1),
+      );
+    }
+    await user.click(screen.getAllByRole("button", { name: "Remove row" })[0] as HTMLElement);
+    expect(screen.getAllByRole("button", { name: "Remove row" })).toHaveLength(1);
+    expect(screen.getByText("Maya Ortiz")).toBeTruthy();
   });
 });

@@ -1,5 +1,12 @@
 import crypto from "node:crypto";
-import type { Catalog, EntityDefinition, Json, JsonObject, LookupDefinition } from "../catalog.ts";
+import {
+  type Catalog,
+  type EntityDefinition,
+  isObject,
+  type Json,
+  type JsonObject,
+  type LookupDefinition,
+} from "../catalog.ts";
 import type { Db } from "../database.ts";
 import { badRequest, notFound } from "../http/errors.ts";
 import { ListValues } from "../lookups/listValues.ts";
@@ -33,6 +40,14 @@ export interface SaveResult {
   patch: JsonObject;
   /** The record was new (`temp`) before this save. */
   firstSave: boolean;
+}
+
+/** A record put at the front of its parent's list: the parent, the list, the row and the parent's save. */
+export interface ParentListing {
+  parent: StoredDocument;
+  listKey: string;
+  row: JsonObject;
+  saved: SaveResult;
 }
 
 // Keys the server owns: a client may send them back but never changes them.
@@ -163,6 +178,33 @@ export class DocumentStore {
     const row: JsonObject = {};
     for (const key of lookup.rowKeys) if (record[key] !== undefined) row[key] = record[key];
     return row;
+  }
+
+  /** The row that lists a record in its parent's list (`parent_list` of its entity, which must have one). */
+  parentListRow(document: StoredDocument): JsonObject {
+    const list = this.definition(document.entity).parent_list;
+    if (!list) throw new Error(`${document.entity} records are listed in no parent's list`);
+    const row: JsonObject = { _id: document.id, document_entity: document.entity };
+    for (const key of list.row_keys) if (document.record[key] !== undefined) row[key] = document.record[key];
+    return row;
+  }
+
+  /**
+   * Puts a record at the front of its parent's list, unless the list holds it already: what
+   * follows a record's first save. The caller runs it inside that save's transaction.
+   */
+  listInParent(document: StoredDocument, author: Author): ParentListing | undefined {
+    const definition = this.definition(document.entity);
+    const listKey = definition.parent_list?.key;
+    const parentId = this.parentId(definition, document.record);
+    const parent = parentId === undefined ? undefined : this.find(parentId);
+    if (!listKey || !parent) return undefined;
+    const current = parent.record[listKey];
+    const list = Array.isArray(current) ? current : [];
+    if (list.some((entry) => isObject(entry) && entry._id === document.id)) return undefined;
+    const row = this.parentListRow(document);
+    const saved = this.save(parent, { ...parent.record, [listKey]: [row, ...list] }, author);
+    return { parent, listKey, row, saved };
   }
 
   /** The list row of a record of any entity; one without a lookup gets its display fields. */

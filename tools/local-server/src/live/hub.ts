@@ -169,6 +169,30 @@ export class LiveHub {
   }
 
   /**
+   * A record joined the front of another's list: that record's list row everywhere, and its
+   * open boxes everywhere take the row at the front of the list (the saver's too, who saved
+   * the other record) and the rest of the change, none of which counts as an edit there.
+   */
+  listedInParent(
+    entity: string,
+    listRow: JsonObject,
+    change: { documentId: string; listKey: string; row: JsonObject; patch: JsonObject },
+  ): void {
+    const { documentId, listKey, row, patch } = change;
+    const seers = this.io.to(entityRoom(entity));
+    seers.emit("emitWorkspaceRefresh", { entity, dataDoc: listRow, newDocument: false });
+    seers.emit("emitWorkspacePrepend", {
+      workspaceId: documentId,
+      prependKey: listKey,
+      prependValue: row,
+      dirty: false,
+    });
+    const { [listKey]: _list, ...rest } = patch;
+    if (Object.keys(rest).length > 0)
+      seers.emit("emitWorkspacePatch", { workspaceId: documentId, patch: rest, dirty: false });
+  }
+
+  /**
    * A record's files changed: its open boxes everywhere, but not in the uploading session
    * when it has the list as its answer.
    */

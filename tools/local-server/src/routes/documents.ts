@@ -31,9 +31,14 @@ export function registerDocumentRoutes({
       checkEditable(caller, stored.entity);
       const holder = locks.holder(stored.id);
       if (holder && holder.user_id !== caller.user.id) throw conflict(`Locked by ${holder.user_full_name}`);
-      return { stored, result: documents.save(stored, incoming, author(caller)) };
+      const result = documents.save(stored, incoming, author(caller));
+      // A new record with a parent joins the front of the parent's list.
+      const listing = result.firstSave
+        ? documents.listInParent({ ...stored, record: result.record }, author(caller))
+        : undefined;
+      return { stored, result, listing };
     })();
-    const { stored, result } = saved;
+    const { stored, result, listing } = saved;
     live.documentSaved(
       stored.entity,
       documents.rowFor(stored.entity, result.record),
@@ -44,6 +49,15 @@ export function registerDocumentRoutes({
         editorSession: caller.tokenHash,
       },
     );
+    if (listing) {
+      const { parent, listKey, row, saved: parentSaved } = listing;
+      live.listedInParent(parent.entity, documents.rowFor(parent.entity, parentSaved.record), {
+        documentId: parent.id,
+        listKey,
+        row,
+        patch: parentSaved.patch,
+      });
+    }
     pushCountersAfterSave(live, lists, catalog, result.patch);
     return { document: documents.withBoxConfig({ ...stored, temp: false, record: result.record }) };
   });

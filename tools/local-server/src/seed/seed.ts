@@ -6,6 +6,7 @@ import { type Catalog, defaultDataRoot, type JsonObject } from "../catalog.ts";
 import type { Db } from "../database.ts";
 import { type Author, DocumentStore, type StoredDocument } from "../documents/store.ts";
 import type { Settings } from "../settings.ts";
+import { seedMapLocations } from "./mapLocationsSeed.ts";
 import { SeededRandom, seededIds } from "./random.ts";
 import { seedUserLists } from "./userListsSeed.ts";
 
@@ -284,7 +285,7 @@ class BusinessSeed {
       {
         ...company.record,
         company_billing_location: billing.id,
-        company_locations: [billing, ...shipTo].map(locationRow),
+        company_locations: [billing, ...shipTo].map((location) => this.store.parentListRow(location)),
       },
       this.authors[0],
     );
@@ -427,29 +428,6 @@ class BusinessSeed {
   }
 }
 
-/** A company's location as a row of its locations list. */
-function locationRow(location: StoredDocument): JsonObject {
-  const {
-    location_name,
-    location_purpose,
-    location_street,
-    location_city,
-    location_state,
-    location_zipcode,
-  } = location.record;
-  return {
-    _id: location.id,
-    document_entity: "location",
-    location_name,
-    location_purpose,
-    location_street,
-    location_city,
-    location_state,
-    location_zipcode,
-    location_loc: location.record.location_loc,
-  } as JsonObject;
-}
-
 /**
  * Time booked on an order being picked: one finished entry with a break, and, on orders
  * that came in during the last ten days, one still running, so its duration ticks.
@@ -518,6 +496,7 @@ export async function seedDatabase(
     seed.pastedItem();
     // Last, so that the records before them come out as they always have.
     seed.zones();
+    seedMapLocations(db, catalog, authors[0], new Date(anchor - 400 * dayMs).toISOString());
     seedUserLists(db, authors, anchor);
     db.prepare("INSERT INTO meta (key, value) VALUES ('seeded', ?)").run(new Date().toISOString());
   })();
