@@ -74,10 +74,10 @@ TEST(ContentSecurityPolicy, LetsTheHostedMapStyleLoadFromItsOrigins) {
        MapSettings{.style = "https://maps.example/styles/ops.json",
                    .access_token = "pk.abc",
                    .origins = {"https://maps.example", "https://tiles.maps.example"}},
-       "img-src 'self' data: blob: https:",
-       "connect-src 'self' https://maps.example https://tiles.maps.example"},
+       "img-src 'self' data: blob: https:", "connect-src 'self' https://maps.example https://tiles.maps.example"},
       {"a plain-http style on this machine",
-       MapSettings{.style = "http://127.0.0.1:8080/style.json", .access_token = "", .origins = {"http://127.0.0.1:8080"}},
+       MapSettings{
+           .style = "http://127.0.0.1:8080/style.json", .access_token = "", .origins = {"http://127.0.0.1:8080"}},
        "img-src 'self' data: blob: https: http://127.0.0.1:8080", "connect-src 'self' http://127.0.0.1:8080"},
   };
   for (const auto& c : cases) {
