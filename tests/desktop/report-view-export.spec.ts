@@ -111,6 +111,90 @@ function differingPixels(a: string, b: string): number {
   }
 }
 
+interface ScreenWord {
+  text: string;
+  left: number;
+  right: number;
+  middle: number;
+}
+
+/** What a report page shows as text: its words in reading order, and where the screen draws each. */
+function screenText(index: number): Promise<{ text: string; words: ScreenWord[] }> {
+  return app.execute(
+    `const [box, index] = arguments;
+     const page = document.querySelectorAll(box + " .report-page")[index];
+     const at = page.getBoundingClientRect();
+     const words = [];
+     const range = document.createRange();
+     const walker = document.createTreeWalker(page, NodeFilter.SHOW_TEXT);
+     for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+       for (const word of node.data.matchAll(/\\S+/g)) {
+         range.setStart(node, word.index);
+         range.setEnd(node, word.index + word[0].length);
+         const r = range.getBoundingClientRect();
+         words.push({ text: word[0], left: r.left - at.left, right: r.right - at.left, middle: (r.top + r.bottom) / 2 - at.top });
+       }
+     }
+     return { text: page.innerText, words };`,
+    reportBox,
+    index,
+  );
+}
+
+/** The words poppler finds on one page of the PDF, with their boxes in CSS pixels (96 per inch). */
+function pdfWords(target: string, index: number): ScreenWord[] {
+  const page = String(index + 1);
+  const html = execFileSync("pdftotext", ["-bbox", "-f", page, "-l", page, target, "-"]).toString();
+  const px = (points: string | undefined) => (Number(points) * 96) / 72;
+  return [
+    ...html.matchAll(
+      /<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)<\/word>/g,
+    ),
+  ].map(([, xMin, yMin, xMax, yMax, text]) => ({
+    text: (text ?? "")
+      .replaceAll("&amp;", "&")
+      .replaceAll("&lt;", "<")
+      .replaceAll("&gt;", ">")
+      .replaceAll("&quot;", '"'),
+    left: px(xMin),
+    right: px(xMax),
+    middle: (px(yMin) + px(yMax)) / 2,
+  }));
+}
+
+const uniqueByText = (words: ScreenWord[]) => {
+  const counts = new Map<string, number>();
+  for (const word of words) counts.set(word.text, (counts.get(word.text) ?? 0) + 1);
+  return new Map(words.filter((word) => counts.get(word.text) === 1).map((word) => [word.text, word]));
+};
+
+/**
+ * Text search finds every word page `index` shows, in the order the page reads, and a hit
+ * is highlighted over the word in the picture: each word that stands once on the page lies
+ * where the screen draws it.
+ */
+async function expectSearchableText(target: string, index: number): Promise<void> {
+  const shown = await screenText(index);
+  const page = String(index + 1);
+  const found = execFileSync("pdftotext", ["-raw", "-f", page, "-l", page, target, "-"]).toString();
+  // Words the PDF's runs set close together may come back joined: compare the letters.
+  const letters = (text: string) => text.replace(/\s+/g, "");
+  expect(letters(found)).toBe(letters(shown.text));
+
+  const inPdf = uniqueByText(pdfWords(target, index));
+  const onScreen = uniqueByText(shown.words);
+  let compared = 0;
+  for (const [text, word] of onScreen) {
+    const hit = inPdf.get(text);
+    if (!hit) continue;
+    compared++;
+    expect.soft(Math.abs(hit.left - word.left), `left edge of "${text}"`).toBeLessThan(2);
+    expect.soft(Math.abs(hit.right - word.right), `right edge of "${text}"`).toBeLessThan(2);
+    expect.soft(Math.abs(hit.middle - word.middle), `line of "${text}"`).toBeLessThan(4);
+  }
+  expect(compared).toBeGreaterThan(5);
+}
+
 test("a three-page report exported through the save dialog has the pages the screen shows", async () => {
   const number = await openOrderConfirmation();
   const folder = join(work, "exports");
@@ -146,19 +230,7 @@ test("a three-page report exported through the save dialog has the pages the scr
   expect(info).toMatch(/^Pages:\s+3$/m);
   expect(info).toMatch(new RegExp(`^Title:\\s+Order ${number}$`, "m"));
   execFileSync("qpdf", ["--check", target]);
-  const words = execFileSync("pdftotext", [target, "-"]).toString();
-  const inOrder = [
-    `Order confirmation ${number}`,
-    "Thank you for your order",
-    "Lines",
-    "Total",
-    "Terms of sale",
-    "Returns",
-  ];
-  const places = inOrder.map((text) => words.indexOf(text));
-  expect(
-    places.every((place, index) => place >= 0 && (index === 0 || place > (places[index - 1] ?? 0))),
-  ).toBe(true);
+  for (let index = 0; index < 3; index++) await expectSearchableText(target, index);
 
   // Each page as poppler renders it at 96 dpi (816 x 1056) against the page on screen.
   execFileSync("pdftoppm", ["-r", "96", "-png", target, join(work, "pdf")]);
