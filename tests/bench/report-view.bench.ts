@@ -14,11 +14,14 @@ import { theOnlyWindow } from "../support/x11";
 // A twenty-page report exported from its box in the real app, as a user does it: Export,
 // the save dialog, the PDF written. Prints the page's time to turn each page into a
 // picture, the command's time from the page's call to the file written (the time the
-// save dialog stood open taken out), and the window's longest frame in each stage.
-// Asserts nothing.
+// save dialog stood open taken out), the window's longest frame in each stage, and the
+// longest time of each step that holds the page's thread (the picture's load is its wall
+// time: parsing and decoding the SVG, and waiting for them). Asserts nothing.
 
 interface PageFigures {
   pictures: number[];
+  /** The longest time of each step that holds the page's thread, by step. */
+  steps: Record<string, number>;
   picturesMs: number;
   commandMs: number;
   frames: { at: number; gap: number }[];
@@ -126,8 +129,12 @@ test("report export: a twenty-page report from the report box", async () => {
       `const measures = performance.getEntriesByType("measure");
        const page = measures.filter((m) => m.name.startsWith("report export: page "));
        const command = measures.find((m) => m.name === "report export: command");
+       const steps = {};
+       for (const step of ["text runs", "serialise", "load picture", "band"])
+         steps[step] = Math.max(0, ...measures.filter((m) => m.name === "report export: " + step).map((m) => m.duration));
        return {
          pictures: page.map((m) => m.duration),
+         steps,
          picturesMs: measures.find((m) => m.name === "report export: pictures").duration,
          commandMs: command.duration,
          callAt: command.startTime,
@@ -160,6 +167,7 @@ test("report export: a twenty-page report from the report box", async () => {
         ],
         ["  (the save dialog stood open)", ms(dialogMs), ""],
         ["longest frame while the pages become pictures", ms(longest(figures.startAt, figures.callAt)), "50"],
+        ...Object.entries(figures.steps).map(([step, longestMs]) => [`  longest ${step}`, ms(longestMs), ""]),
         ["longest frame from the call to the file written", ms(longest(figures.callAt, figures.endAt)), "50"],
       ],
     );

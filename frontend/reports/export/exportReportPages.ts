@@ -43,7 +43,9 @@ async function stagePages(
       const copy = page.cloneNode(true) as HTMLElement;
       sandbox.replaceChildren(copy);
       await nextFrames(2);
+      const reading = performance.now();
       const textRuns = pageTextRuns(copy);
+      performance.measure("report export: text runs", { start: reading });
       await nextFrame();
       const drawn = await pictures.draw(copy);
       if (!drawn) throw new Error(`toBlob returned null for page ${number}`);

@@ -6,10 +6,10 @@ import { PngWorker } from "./pngWorker";
 /** Pages are drawn at twice their CSS size: 1632 × 2112 pixels. */
 const PIXEL_RATIO = 2;
 /**
- * Drawn and read in bands of a quarter page, a frame apart, so that no step holds the
+ * Drawn and read in bands of an eighth of a page, a frame apart, so that no step holds the
  * page's thread long (the drawing itself happens when a band is read).
  */
-const BANDS = 4;
+const BANDS = 8;
 
 function loadImage(url: string): Promise<HTMLImageElement> {
   return new Promise((resolve, reject) => {
@@ -59,6 +59,7 @@ export class PagePictures {
       if (source && !source.startsWith("data:")) image.src = await this.dataUrlOf(source);
     }
     await nextFrame();
+    const serialising = performance.now();
     const svg = pageSvg(
       new XMLSerializer().serializeToString(page),
       await this.styles,
@@ -68,7 +69,12 @@ export class PagePictures {
     );
     // A data address, not a blob one: WebKit taints a canvas drawn from a blob of the
     // app's own scheme, and a tainted canvas gives no pixels.
-    const image = await loadImage(`data:image/svg+xml;charset=utf-8,${encodeURIComponent(svg)}`);
+    const address = `data:image/svg+xml;charset=utf-8,${encodeURIComponent(svg)}`;
+    // The steps that hold the page's thread, for profiles and the benchmark.
+    performance.measure("report export: serialise", { start: serialising });
+    const loading = performance.now();
+    const image = await loadImage(address);
+    performance.measure("report export: load picture", { start: loading });
     const width = PAGE_WIDTH * PIXEL_RATIO;
     const bandHeight = (PAGE_HEIGHT * PIXEL_RATIO) / BANDS;
     const canvas = document.createElement("canvas");
@@ -79,11 +85,13 @@ export class PagePictures {
     const picture = this.encoder.picture(width, PAGE_HEIGHT * PIXEL_RATIO);
     for (let band = 0; band < BANDS; band++) {
       await nextFrame();
+      const drawing = performance.now();
       context.fillStyle = "#ffffff";
       context.fillRect(0, 0, width, bandHeight);
       const top = (band * PAGE_HEIGHT) / BANDS;
       context.drawImage(image, 0, top, PAGE_WIDTH, PAGE_HEIGHT / BANDS, 0, 0, width, bandHeight);
       picture.addBand(context.getImageData(0, 0, width, bandHeight), band === BANDS - 1);
+      performance.measure("report export: band", { start: drawing });
     }
     return { png: picture.png };
   }
