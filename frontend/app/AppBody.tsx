@@ -7,6 +7,7 @@ import { SettingsScreen } from "../foundation/settings/SettingsScreen";
 import { ToastView } from "../foundation/toast/ToastView";
 import { useDropRefusalToasts } from "../foundation/useDropRefusalToasts";
 import { useWelcomeLinkNotice } from "../foundation/useWelcomeLinkNotice";
+import { renderReportBox } from "../reports/view/reportBox";
 import { SupportButtons } from "../support/SupportButtons";
 import { SupportOverlays } from "../support/SupportOverlays";
 import { useSupport } from "../support/useSupport";
@@ -59,7 +60,7 @@ export function AppBody() {
             </>,
           )}
           <main className="os-app__body">
-            <WorkspaceScreen />
+            <WorkspaceScreen renderReport={renderReportBox} />
           </main>
         </>
       )}

@@ -1,10 +1,10 @@
-import { useEffect, useRef } from "react";
+import { useCallback, useEffect, useRef } from "react";
 import { WorkspaceBottomBar } from "./bars/WorkspaceBottomBar";
 import { globalBoxHooks } from "./boxes/globalBoxHooks";
 import { useConfig } from "./config/useConfig";
 import { BoxContent } from "./document/BoxContent";
 import { installFileDropRouting } from "./files/fileDropRouting";
-import type { BoxContentRequest } from "./frame/Boxes";
+import type { BoxContentRequest, RenderBoxContent } from "./frame/Boxes";
 import { DockColumns } from "./frame/DockColumns";
 import { FloatLayer } from "./frame/FloatLayer";
 import { LookupView } from "./lookup/LookupView";
@@ -33,11 +33,23 @@ export function useWorkspaceBody(): void {
 }
 
 // Module-level, so the box layers see the same renderer on every render and keep their memos.
-const renderBoxContent = (request: BoxContentRequest) => <BoxContent {...request} />;
 const renderList = () => <LookupView />;
 
+export interface WorkspaceScreenProps {
+  /**
+   * Draws a report box's content. Reports sit above the workspace, so the composition
+   * root hands their view in; without one a report box shows its payload as text.
+   */
+  renderReport?: RenderBoxContent;
+}
+
 /** The operations workspace below the top bar: the list and dock columns, the floating boxes, the bottom bar. */
-export function WorkspaceScreen() {
+export function WorkspaceScreen({ renderReport }: WorkspaceScreenProps) {
+  const renderBoxContent = useCallback(
+    (request: BoxContentRequest) =>
+      request.kind === "report" && renderReport ? renderReport(request) : <BoxContent {...request} />,
+    [renderReport],
+  );
   return (
     <div className="os-workspace">
       <div className="os-workspace__columns">

@@ -3,7 +3,7 @@ import type { ChangeMarks } from "./view/changeMarks";
 import { WorkSpaceResolver } from "./WorkSpaceResolver";
 import "./payloadView.css";
 
-/** A read-only JSON view of what a report box was given, until the report view exists. */
+/** A read-only JSON view of what a generic box was given (a report box too, where no report view is given). */
 function PayloadView({ value }: { value: unknown }) {
   return (
     <div className="os-json">

@@ -24,6 +24,7 @@ import { registerAuthRoutes } from "./routes/auth.ts";
 import { registerDocumentRoutes } from "./routes/documents.ts";
 import { registerLocationRoutes } from "./routes/locations.ts";
 import { registerPanelRoutes } from "./routes/panels.ts";
+import { registerReportRoutes } from "./routes/reports.ts";
 import { registerUserListRoutes } from "./routes/userLists.ts";
 import { registerWorkspaceRoutes } from "./routes/workspace.ts";
 import { registerZoneRoutes } from "./routes/zones.ts";
@@ -86,6 +87,7 @@ export async function startServer(settings: Settings): Promise<RunningServer> {
   registerDocumentRoutes(services);
   registerUserListRoutes(services);
   registerZoneRoutes(services);
+  registerReportRoutes(services);
   registerLocationRoutes(services);
   registerAttachmentRoutes(services, settings);
   registerPanelRoutes(services);
