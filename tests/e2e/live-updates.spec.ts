@@ -290,7 +290,9 @@ test("after the server is killed and started again the client reconnects and cat
       body: JSON.stringify({ document: { ...document, company_name: "Back Online Traders" } }),
     });
     expect(saved.status).toBe(200);
-    await expect(listRow(b.page, id)).toContainText("Back Online Traders", { timeout: 20_000 });
+    // The client's own retries wait up to 15 s (10 s at most, randomised by half) before it
+    // tries again; then it reloads the list.
+    await expect(listRow(b.page, id)).toContainText("Back Online Traders", { timeout: 30_000 });
   } finally {
     await b.context.close();
     await again.stop();

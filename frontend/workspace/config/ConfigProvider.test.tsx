@@ -318,6 +318,23 @@ describe("the silent reload after a reconnection", () => {
     expect(reload.body.lookup).toMatchObject({ lookup_entity: "company" });
     expect(result.current.config.hitDocs).toHaveLength(2);
   });
+
+  it("a row pushed while the reload is out stays changed when an answer read before it lands", async () => {
+    const { result } = await started();
+    await answer("api/getLookup", page("order", 2));
+    act(() => void result.current.config.refreshLookup());
+    await waitFor(() => expect(pending.map((p) => p.path)).toEqual(["api/getLookup"]));
+    act(() =>
+      result.current.config.socketUpdateTableRow("order", { _id: "order-1", document_title: "Pushed" }, false),
+    );
+    await answer("api/getLookup", page("order", 2));
+    expect(result.current.config.hitDocs[1]).toMatchObject({ _id: "order-1", document_title: "Pushed" });
+
+    // The next load starts afresh: what was pushed before it is the server's answer's to tell.
+    act(() => void result.current.config.refreshLookup());
+    await answer("api/getLookup", page("order", 2));
+    expect(result.current.config.hitDocs[1]).not.toHaveProperty("document_title");
+  });
 });
 
 describe("sign-out", () => {

@@ -50,6 +50,9 @@ export function ConfigProvider({
   const requestCounter = useRef(0);
   // The newest lookup load while its answer is awaited.
   const pendingRequest = useRef<number | null>(null);
+  // Rows pushed live while that load is out: its answer may have been read before their
+  // change, so they are merged into it again, in the order they came.
+  const pushedWhileLoading = useRef<Rec[]>([]);
 
   const update = useCallback((change: (previous: ConfigState) => Partial<ConfigState>) => {
     const next = { ...latest.current, ...change(latest.current) };
@@ -64,11 +67,16 @@ export function ConfigProvider({
       if (silent && pendingRequest.current !== null) return;
       const request = ++requestCounter.current;
       pendingRequest.current = request;
+      pushedWhileLoading.current = [];
       if (!silent) update(() => loadingState);
       try {
         const answer = await postFetch<LookupAnswer>("api/getLookup", { lookup });
         if (requestCounter.current !== request) return;
-        update(() => stateFromLookupAnswer(answer));
+        update(() => {
+          const loaded = stateFromLookupAnswer(answer);
+          if (loaded.hitDocs) loaded.hitDocs = pushedWhileLoading.current.reduce(mergeHit, loaded.hitDocs);
+          return loaded;
+        });
       } catch (error) {
         if (requestCounter.current === request) console.error("Failed to load lookup:", error);
       } finally {
@@ -187,6 +195,7 @@ export function ConfigProvider({
         void loadLookup(lookup, { silent: true });
         return;
       }
+      if (pendingRequest.current !== null) pushedWhileLoading.current.push(doc);
       update((previous) => ({ hitDocs: mergeHit(previous.hitDocs, doc) }));
     },
     [loadLookup, update],
