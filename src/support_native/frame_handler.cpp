@@ -34,11 +34,14 @@ Outcome FrameHandler::on_frame(SteadyTime arrival, platform::ArrivedFrame& frame
   counters_.last_width = captured.width;
   counters_.last_height = captured.height;
 
-  // Scaling writes to its own rows, so the packed pixels stay intact for the picture.
+  // Scaling writes to its own rows, so the packed pixels stay intact for the picture. The
+  // picture is written after the frame has gone to the agent: a session's first frame
+  // is always saved, and it should not wait for the PNG and the disk.
   const bool save = context_.save_next_frame->exchange(false);
   scale_and_convert(packed_, captured, scaled_rows_, picture_);
+  auto outcome = handle_output(encoder_->encode(picture_), captured);
   if (save) save_debug_picture(captured);
-  return handle_output(encoder_->encode(picture_), captured);
+  return outcome;
 }
 
 void FrameHandler::request_keyframe_if_due(SteadyTime arrival) {

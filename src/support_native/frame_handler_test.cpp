@@ -89,7 +89,7 @@ TEST_F(FrameHandlerTest, ThinsFramesToOnePerFiftyMilliseconds) {
 TEST_F(FrameHandlerTest, FirstFrameIsSavedKeyedAndReportedInOrder) {
   ASSERT_TRUE(deliver(start, {321, 181}));
   EXPECT_EQ(events.stages(), (std::vector<std::string>{"capture:first-frame-received", "encoder:keyframe-requested",
-                                                       "capture:debug-frame-saved", "encoder:first-frame-encoded"}));
+                                                       "encoder:first-frame-encoded", "capture:debug-frame-saved"}));
   const auto encoded = diagnostics("encoder:first-frame-encoded")[0].payload["detail"].get<std::string>();
   EXPECT_TRUE(encoded.starts_with("321x181 -> 320x180, ")) << encoded;
   ASSERT_EQ(sent.size(), 1u);
