@@ -42,15 +42,21 @@ export async function startSignedIn(
   });
   const { accessToken } = (await answer.json()) as { accessToken: string };
   const app = await DesktopApp.start({ home, env });
-  await app.call("shell", "token_store_write", { key: "localAccessToken", value: accessToken });
-  await app.execute(
-    `localStorage.setItem("systemEnv", "local");
-     for (const [key, value] of Object.entries(arguments[0])) localStorage.setItem(key, value);`,
-    storage,
-  );
-  await app.navigate("app://main/index.html");
-  await waitFor(() =>
-    app.execute<boolean>("return document.querySelectorAll(arguments[0]).length > 0", ready),
-  );
-  return app;
+  try {
+    await app.call("shell", "token_store_write", { key: "localAccessToken", value: accessToken });
+    await app.execute(
+      `localStorage.setItem("systemEnv", "local");
+       for (const [key, value] of Object.entries(arguments[0])) localStorage.setItem(key, value);`,
+      storage,
+    );
+    await app.navigate("app://main/index.html");
+    await waitFor(() =>
+      app.execute<boolean>("return document.querySelectorAll(arguments[0]).length > 0", ready),
+    );
+    return app;
+  } catch (error) {
+    // The caller never gets the app to stop: its X server and processes must not outlive the test.
+    await app.stop();
+    throw error;
+  }
 }

@@ -325,7 +325,11 @@ describe("the silent reload after a reconnection", () => {
     act(() => void result.current.config.refreshLookup());
     await waitFor(() => expect(pending.map((p) => p.path)).toEqual(["api/getLookup"]));
     act(() =>
-      result.current.config.socketUpdateTableRow("order", { _id: "order-1", document_title: "Pushed" }, false),
+      result.current.config.socketUpdateTableRow(
+        "order",
+        { _id: "order-1", document_title: "Pushed" },
+        false,
+      ),
     );
     await answer("api/getLookup", page("order", 2));
     expect(result.current.config.hitDocs[1]).toMatchObject({ _id: "order-1", document_title: "Pushed" });
