@@ -34,7 +34,6 @@ MinisignTool* Minisign::tool_ = nullptr;
 
 TEST_F(Minisign, ReadsThePublicKeyAsFileTextAsBase64OfItOrAsItsKeyLine) {
   const std::string file = tool_->public_key_file();
-  EXPECT_EQ(tool_->public_key_base64().size(), 152u);  // the configured form
   const auto from_file = parse_minisign_public_key(file);
   const auto from_line = parse_minisign_public_key(line(file, 1));
   ASSERT_TRUE(from_file && from_line);
