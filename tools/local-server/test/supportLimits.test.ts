@@ -164,6 +164,13 @@ describe("relayed payloads", () => {
   });
 });
 
+function outcomeOf(socket: { once(event: string, listener: () => void): unknown }): Promise<string> {
+  return new Promise((resolve) => {
+    socket.once("connect", () => resolve("connected"));
+    socket.once("connect_error", () => resolve("refused"));
+  });
+}
+
 describe("connections", () => {
   const origins: [string, boolean][] = [
     ["https://evil.example", false],
@@ -182,16 +189,14 @@ describe("connections", () => {
         { headers: { Origin: origin } },
       );
       const workspace = connectSocket(server, token, { Origin: origin });
-      for (const [hub, socket] of [
-        ["support", support.socket],
-        ["workspace", workspace],
-      ] as const) {
-        const outcome = await new Promise<string>((resolve) => {
-          socket.once("connect", () => resolve("connected"));
-          socket.once("connect_error", () => resolve("refused"));
-        });
-        assert.equal(outcome, allowed ? "connected" : "refused", `${hub} hub, Origin ${origin}`);
-      }
+      // Both sockets connect at once: listen to each before waiting for either.
+      const outcomes = [
+        ["support", outcomeOf(support.socket)],
+        ["workspace", outcomeOf(workspace)],
+      ] as const;
+      for (const [hub, outcome] of outcomes)
+        assert.equal(await outcome, allowed ? "connected" : "refused", `${hub} hub, Origin ${origin}`);
+      support.socket.disconnect();
       workspace.disconnect();
     }
   });
