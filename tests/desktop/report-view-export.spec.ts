@@ -38,9 +38,9 @@ const reportBox = `.os-box--float[aria-label="Order confirmation"]`;
 async function openOrderConfirmation(): Promise<string> {
   await app.execute(`document.querySelector("[data-row-id]").click();`);
   await waitFor(() =>
-    app.execute<boolean>(`return !!document.querySelector(".os-box--float [aria-label=menu]")`),
+    app.execute<boolean>(`return !!document.querySelector(".os-box--float header [aria-label=menu]")`),
   );
-  await app.execute(`document.querySelector(".os-box--float [aria-label=menu]").click();`);
+  await app.execute(`document.querySelector(".os-box--float header [aria-label=menu]").click();`);
   await waitFor(() =>
     app.execute<boolean>(
       `const item = [...document.querySelectorAll("[role=menuitem]")].find((e) => e.textContent === "Order confirmation");

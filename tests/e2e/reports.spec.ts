@@ -20,7 +20,7 @@ async function openFirstOrderReport(page: Page, report: string): Promise<{ box: 
   await page.locator("[data-row-id]").first().click();
   const order = page.locator(".os-box--float").first();
   const orderId = (await order.getAttribute("data-box-id")) ?? "";
-  await order.getByRole("button", { name: "menu" }).click();
+  await order.locator("header").getByRole("button", { name: "menu" }).click();
   await order.getByRole("menuitem", { name: report }).click();
   const box = page.locator(`.os-box--float[aria-label="${report}"]`);
   await expect(box.locator(".report-page").first()).toBeVisible();
@@ -55,7 +55,7 @@ test("a pick sheet's cells toggle, save and are there again after a reload", asy
   // Report boxes are not kept across a reload: open it again from the order.
   await page.getByRole("toolbar", { name: "Minimised boxes" }).getByRole("button").first().click();
   const order = page.locator(`.os-box--float[data-box-id="${orderId}"]`);
-  await order.getByRole("button", { name: "menu" }).click();
+  await order.locator("header").getByRole("button", { name: "menu" }).click();
   await order.getByRole("menuitem", { name: "Pick sheet" }).click();
   const again = page.locator('.os-box--float[aria-label="Pick sheet"]');
   await expect(pickedCell(again, "short_shipped")).toHaveText("X");
