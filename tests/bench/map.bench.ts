@@ -14,8 +14,8 @@ import { homeForServer, startSignedIn } from "../support/signedInDesktop";
 import { theOnlyWindow, windowOrigin, xdotool } from "../support/x11";
 
 // The location map in the real app: 5 000 locations in view, the time from the end of a pan
-// to its points on the screen, the frame rate while panning, and the memory the map's
-// WebGL (the web view's compositing) costs. Asserts nothing.
+// to its points on the screen, the frame rate while panning, and the memory the map view
+// costs. Asserts nothing.
 
 const POINTS = 5000;
 const PANS = 12;
@@ -72,12 +72,12 @@ test("map: move end to points drawn, frames while panning, memory", async () => 
   await openMapInApp(app, server);
   await waitFor(async () => (await drawnCount()) >= 1, 60_000);
   const firstDraw = Date.now() - opened;
+  await new Promise((resolve) => setTimeout(resolve, 2000));
+  const mapMemory = pssMiB(pid);
   const { drawing, count } = await app.execute<{ drawing: string; count: string }>(
     `return { drawing: document.querySelector('.wm__map').dataset.drawing,
               count: document.querySelector('.wm__count').textContent }`,
   );
-  await new Promise((resolve) => setTimeout(resolve, 2000));
-  const mapMemory = pssMiB(pid);
 
   const origin = await windowOrigin(display, await theOnlyWindow(display, "Quorvel"));
   const rect = await app.execute<{ x: number; y: number; width: number; height: number }>(
@@ -141,7 +141,7 @@ test("map: move end to points drawn, frames while panning, memory", async () => 
       ["map view opened → first points drawn", ms(firstDraw), "", ""],
       ["frames while panning", `${((frames.frames * 1000) / frames.ms).toFixed(1)} / s`, "", ""],
       ["memory (PSS, all processes): list view", `${listMemory.toFixed(0)} MiB`, "", ""],
-      ["memory (PSS, all processes): map view, compositing on", `${mapMemory.toFixed(0)} MiB`, "", ""],
+      [`memory (PSS, all processes): map view (${drawing})`, `${mapMemory.toFixed(0)} MiB`, "", ""],
     ],
   );
 });
