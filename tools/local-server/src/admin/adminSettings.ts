@@ -1,5 +1,5 @@
 import path from "node:path";
-import { parseCount, parseMegabytes, parseSeconds } from "../settings.ts";
+import { parseCount, parseMegabytes, parseSeconds } from "../settingValues.ts";
 
 export interface AdminSettings {
   /** The backup drive: a folder whose mount state the server keeps. */
